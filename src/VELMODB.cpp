@@ -1,0 +1,184 @@
+// VelmoDB: converts a puzzle source file into the game's puzzle database.
+//
+// The run has two phases: the source pass fills the work file with the
+// records of every complete puzzle, then the database is written from it.
+// Every message goes to standard output.
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "fileid.h"
+#include "pdb/pdbwriter.h"
+#include "source/sourcepass.h"
+#include "source/workfile.h"
+
+namespace {
+
+using namespace velmo;
+
+// What a script can tell from the exit status.
+enum Status : int {
+  kClean = 0,       // the database was written and the source had no fault
+  kSourceFault = 1, // the database was written, but the source pass ended at a fault
+  kNoDatabase = 2,  // this run wrote no database
+};
+
+constexpr char kBanner[] =
+    "\n\n"
+    "=================================\n"
+    "Velmo Database Creator\n"
+    "Version 1.00\n"
+    "\n"
+    "Turns puzzle source files into\n"
+    "puzzle databases for the game.\n"
+    "\n"
+    "Written by the VelmoDB developers.\n"
+    "Free to use, copy and share.\n"
+    "=================================\n"
+    "\n";
+
+constexpr std::size_t kDescriptionMax = kNameSize - 1;
+constexpr std::size_t kOutputBuffer = 1 << 16;
+
+// One formatted print, shown at once: the progress message must stand on the
+// screen while the pass runs.
+[[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+  std::fflush(stdout);
+}
+
+// The message for a pass that ended before the end of the source; none for a
+// clean pass. Each ends with one line break, so "Finished!" starts the next line.
+void ReportPassEnd(const PassResult& pass, const char* source) {
+  switch (pass.end) {
+    case PassEnd::kEndOfSource:
+    case PassEnd::kWriteFailed: break;
+    case PassEnd::kInvalidNumber: Say("\n\nERROR:  Invalid line number on line %lu!\n", pass.line); break;
+    case PassEnd::kInvalidLength: Say("\n\nERROR:  Invalid line length on line %lu!\n", pass.line); break;
+    case PassEnd::kDuplicate: Say("\n\nERROR:  Duplicate puzzle line on line %lu!\n", pass.line); break;
+    case PassEnd::kTooMany: Say("\n\nERROR:  Too many puzzles on line %lu!\n", pass.line); break;
+    case PassEnd::kReadFailed: Say("\n\nERROR:  Unable to read %s!\n", source); break;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Say("%s", kBanner);
+  if (argc != 4) {
+    Say("USAGE:  VelmoDB [inputfile.vdb] [outputfile.pdb] [\"Description\"]\n\n");
+    return kNoDatabase;
+  }
+  const char* source = argv[1];
+  const char* database = argv[2];
+  const std::size_t length = std::strlen(argv[3]);
+  if (length < 1 || length > kDescriptionMax) {
+    Say("ERROR:  Description is invalid.\n\n");
+    return kNoDatabase;
+  }
+  char name[kNameSize] = {};
+  std::memcpy(name, argv[3], length);
+
+  // The translation of text happens in our own reader, the same everywhere.
+  std::FILE* infile = std::fopen(source, "rb");
+  const FileId sourceId = infile ? IdOf(infile) : FileId{};
+  if (!infile || sourceId.directory) {
+    if (infile) std::fclose(infile);
+    Say("ERROR:  Unable to open %s!\n\n", source);
+    return kNoDatabase;
+  }
+  // One file named twice would be emptied or overwritten before it is read.
+  const FileId workId = IdOf(kWorkFileName);
+  const FileId databaseId = IdOf(database);
+  const char* collision = nullptr;
+  const char* named = database;
+  if (SameFile(sourceId, workId)) {
+    collision = "ERROR:  Source %s is the work file velmodb.tmp!\n\n";
+    named = source;
+  } else if (SameFile(databaseId, sourceId)) {
+    collision = "ERROR:  Database %s is the source file!\n\n";
+  } else if (SameFile(databaseId, workId)) {
+    collision = "ERROR:  Database %s is the work file velmodb.tmp!\n\n";
+  }
+  if (collision) {
+    std::fclose(infile);
+    Say(collision, named);
+    return kNoDatabase;
+  }
+  std::FILE* outfile = CreateWorkFile();
+  if (!outfile) {
+    std::fclose(infile);
+    Say("ERROR:  Unable to open velmodb.tmp!\n\n");
+    return kNoDatabase;
+  }
+  // A database path that did not exist yet can still lead to the work file.
+  if (SameFile(IdOf(database), IdOf(outfile))) {
+    std::fclose(outfile);
+    std::fclose(infile);
+    Say("ERROR:  Database %s is the work file velmodb.tmp!\n\n", database);
+    return kNoDatabase;
+  }
+  std::setvbuf(outfile, nullptr, _IOFBF, kOutputBuffer);
+  std::setvbuf(infile, nullptr, _IONBF, 0);
+  Say("Processing...  ");
+
+  static_assert(sizeof(TextReader) < 128 * 1024, "the reader lives on the stack");
+  TextReader in;
+  StartText(in, infile);
+  Collector collector;
+  StartCollecting(collector, outfile);
+  const PassResult pass = SourcePass(in, collector);
+  const bool workWritten = CloseWritten(outfile);
+  std::fclose(infile);
+  if (pass.end == PassEnd::kWriteFailed || !workWritten) {
+    Say("\n\nERROR:  Unable to write velmodb.tmp!\n\n");
+    return kNoDatabase;
+  }
+  ReportPassEnd(pass, source);
+  const std::uint16_t records = collector.records;
+
+  infile = std::fopen(kWorkFileName, "rb");
+  if (!infile) {
+    Say("\n\nERROR:  Unable to open velmodb.tmp!\n\n");
+    return kNoDatabase;
+  }
+  outfile = std::fopen(database, "wb");
+  if (!outfile) {
+    std::fclose(infile);
+    Say("\n\nERROR:  Unable to open %s!\n\n", database);
+    return kNoDatabase;
+  }
+  // Only a file this run created or emptied is removed after a failure, never a device.
+  const bool removable = IdOf(outfile).regular;
+  std::setvbuf(outfile, nullptr, _IOFBF, kOutputBuffer);
+  std::setvbuf(infile, nullptr, _IONBF, 0);
+  const WriteResult result = WriteDatabase(name, records, infile, outfile);
+  const bool flushed = result == WriteResult::kWritten && std::fflush(outfile) == 0;
+  long position = flushed ? std::ftell(outfile) : -1;
+  const bool closed = std::fclose(outfile) == 0;
+  std::fclose(infile);
+  if (!flushed || !closed) {
+    // An incomplete database would claim records it does not hold.
+    if (removable) std::remove(database);
+    if (result == WriteResult::kReadFailed) {
+      Say("\n\nERROR:  Unable to read velmodb.tmp!\n\n");
+    } else {
+      Say("\n\nERROR:  Unable to write %s!\n\n", database);
+    }
+    return kNoDatabase;
+  }
+  // A pipe has no position; every byte was written, so the size is known.
+  const unsigned long total =
+      position >= 0 ? static_cast<unsigned long>(position) : DatabaseSize(records);
+
+  Say("Finished!\n\n");
+  Say("- %u puzzles written.\n", unsigned{records});
+  Say("- %u bytes each.\n", unsigned{kRecordSize});
+  Say("- %lu puzzle bytes.\n", static_cast<unsigned long>(std::uint32_t{records} * kRecordSize));
+  Say("- %lu total bytes.\n\n", total);
+  return pass.end == PassEnd::kEndOfSource ? kClean : kSourceFault;
+}

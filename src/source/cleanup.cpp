@@ -1,0 +1,24 @@
+#include "source/cleanup.h"
+
+#include <cstring>
+
+namespace velmo {
+
+namespace {
+
+bool IsBlank(char c) { return c == '\0' || c == '\n' || c == '\r' || c == ' ' || c == '\t'; }
+
+}  // namespace
+
+void CleanUp(char* what) {
+  std::size_t x = std::strlen(what);
+  // Position 0 is left to the leading scan, so a string of blanks ends up empty.
+  while (x > 0 && IsBlank(what[x])) --x;
+  what[x + 1] = '\0';
+  const std::size_t length = std::strlen(what);
+  x = 0;
+  while (x < length && IsBlank(what[x])) ++x;
+  if (x > 0) std::memmove(what, what + x, length - x + 1);
+}
+
+}  // namespace velmo

@@ -1,0 +1,33 @@
+// Reads the puzzle source as text, the same way on every platform: every
+// carriage return is dropped and the first Ctrl-Z ends the input.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace velmo {
+
+constexpr std::size_t kLineMax = 254;      // characters one read takes at most
+constexpr std::size_t kBufferSize = 256;   // a line buffer: kLineMax, its NUL, and a spare
+constexpr std::size_t kTextBlock = 1 << 16;
+
+struct TextReader {
+  std::FILE* file;
+  std::size_t pos;
+  std::size_t len;
+  bool eof;      // a read needed a further character and the input had ended
+  bool failed;   // the file could not be read, for a reason other than its end
+  bool drained;  // nothing more will come from the file: its end or a Ctrl-Z was met
+  unsigned char block[kTextBlock];
+};
+
+// `file` should be opened for binary reading; the translation happens here.
+void StartText(TextReader& in, std::FILE* file);
+
+// Takes characters into `buffer` until it has taken a line feed (kept),
+// kLineMax characters, or needs one more after the input has ended (which
+// sets `eof`). Appends a NUL unless no character was taken at the end of the
+// input. Returns the number of characters taken.
+std::size_t ReadLine(TextReader& in, char* buffer);
+
+}  // namespace velmo

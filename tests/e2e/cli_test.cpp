@@ -1,0 +1,82 @@
+// The command line: argument count, description, the source file.
+#include <gtest/gtest.h>
+
+#include "bytes.h"
+#include "harness.h"
+
+namespace velmotest {
+namespace {
+
+TEST(CommandLine, OnlyThreeArgumentsAreAccepted) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {}, {"a.vdb"}, {"a.vdb", "a.pdb"}, {"a.vdb", "a.pdb", "two", "words"}, {"a", "b", "c", "d", "e"}};
+  for (const auto& args : wrong) {
+    Sandbox box;
+    box.Put("a.vdb", Puzzles(1));
+    box.Put("velmodb.tmp", "earlier run");
+    const RunResult r = RunVelmoDB(box, args);
+    EXPECT_EQ(r.out, kBanner + kUsage) << args.size() << " arguments";
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(box.Files(), (std::vector<std::string>{"a.vdb", "velmodb.tmp"}));
+    EXPECT_EQ(box.Get("velmodb.tmp"), "earlier run");
+  }
+}
+
+TEST(CommandLine, DescriptionOfOneTo31Bytes) {
+  struct Case {
+    std::string description;
+    bool valid;
+  } const cases[] = {
+      {"", false},
+      {"A", true},
+      {std::string(31, 'd'), true},
+      {std::string(32, 'd'), false},
+      {"  Three words here ", true},
+      {"\xC3\xA9t\xC3\xA9", true},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.Put("a.vdb", Puzzles(1));
+    const RunResult r = RunVelmoDB(box, {"a.vdb", "a.pdb", c.description});
+    if (c.valid) {
+      EXPECT_EQ(r.out, kBanner + kProcessing + Summary(1)) << c.description;
+      EXPECT_EQ(r.status, 0);
+      const std::string name = box.Get("a.pdb").substr(0, 32);
+      EXPECT_EQ(name, c.description + std::string(32 - c.description.size(), '\0'));
+    } else {
+      EXPECT_EQ(r.out, kBanner + "ERROR:  Description is invalid.\n\n") << c.description.size();
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(box.Files(), std::vector<std::string>{"a.vdb"});
+    }
+  }
+}
+
+TEST(CommandLine, MissingSourceTouchesNothing) {
+  Sandbox box;
+  box.Put("velmodb.tmp", "earlier run");
+  const RunResult r = RunVelmoDB(box, {"no such/file.vdb", "a.pdb", "Desc"});
+  EXPECT_EQ(r.out, kBanner + "ERROR:  Unable to open no such/file.vdb!\n\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(box.Files(), std::vector<std::string>{"velmodb.tmp"});
+  EXPECT_EQ(box.Get("velmodb.tmp"), "earlier run");
+}
+
+TEST(CommandLine, DescriptionMessageWinsOverMissingSource) {
+  Sandbox box;
+  const RunResult r = RunVelmoDB(box, {"missing.vdb", "a.pdb", std::string(32, 'x')});
+  EXPECT_EQ(r.out, kBanner + "ERROR:  Description is invalid.\n\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(box.Files().empty());
+}
+
+TEST(CommandLine, NothingGoesToStandardError) {
+  Sandbox box;
+  box.Put("a.vdb", Puzzles(2) + "1bad\n");
+  const RunResult r = RunVelmoDB(box, {"a.vdb", "a.pdb", "x"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
+}  // namespace velmotest

@@ -1,0 +1,152 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+#include "bytes.h"
+#include "pdb/layout.h"
+
+namespace velmotest {
+
+namespace fs = std::filesystem;
+
+const std::string kBanner =
+    "\n\n"
+    "=================================\n"
+    "Velmo Database Creator\n"
+    "Version 1.00\n"
+    "\n"
+    "Turns puzzle source files into\n"
+    "puzzle databases for the game.\n"
+    "\n"
+    "Written by the VelmoDB developers.\n"
+    "Free to use, copy and share.\n"
+    "=================================\n"
+    "\n";
+const std::string kUsage = "USAGE:  VelmoDB [inputfile.vdb] [outputfile.pdb] [\"Description\"]\n\n";
+const std::string kProcessing = "Processing...  ";
+
+Sandbox::Sandbox() {
+  std::string pattern = (fs::temp_directory_path() / "velmodb-e2e-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  dir = pattern;
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
+void Sandbox::Put(const std::string& name, const std::string& bytes) const { WriteFile(Path(name), bytes); }
+
+std::string Sandbox::Get(const std::string& name) const { return ReadFile(Path(name)); }
+
+std::vector<std::string> Sandbox::Files() const {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Runner() {
+  std::vector<std::string> words;
+  if (const char* r = std::getenv("VELMODB_RUNNER")) {
+    std::istringstream in(r);
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  return words;
+}
+
+std::string ProgramUnderTest() {
+  const char* bin = std::getenv("VELMODB_BIN");
+  return bin && *bin ? fs::absolute(bin).string() : std::string(VELMODB_DEFAULT_BIN);
+}
+
+RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, RunOptions options) {
+  int out[2];
+  int err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int devnull = open("/dev/null", O_RDONLY);
+    dup2(devnull, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    if (chdir(box.dir.c_str()) != 0) _exit(126);
+    if (options.fileSizeLimit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  RunResult result{"", "", -1};
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char block[65536];
+      const ssize_t n = read(fds[i].fd, block, sizeof block);
+      if (n > 0) {
+        sinks[i]->append(block, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+RunResult RunVelmoDB(const Sandbox& box, const std::vector<std::string>& args, RunOptions options) {
+  std::vector<std::string> argv = Runner();
+  argv.push_back(ProgramUnderTest());
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunCommand(box, argv, options);
+}
+
+std::string Summary(unsigned n) {
+  return "Finished!\n\n- " + std::to_string(n) + " puzzles written.\n- 75 bytes each.\n- " +
+         std::to_string(75 * n) + " puzzle bytes.\n- " + std::to_string(velmo::DatabaseSize(n)) +
+         " total bytes.\n\n";
+}
+
+std::string Puzzles(unsigned n) {
+  std::string source;
+  for (unsigned i = 0; i < n; ++i) source += PuzzleSource(i);
+  return source;
+}
+
+std::string Records(unsigned n) {
+  std::string work;
+  for (unsigned i = 0; i < n; ++i) work += PuzzleRecord(i);
+  return work;
+}
+
+}  // namespace velmotest

@@ -1,0 +1,60 @@
+// Runs the real VelmoDB in a fresh temporary directory and captures what it
+// prints and leaves behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmotest {
+
+// A fresh directory, removed with everything in it at the end of the test.
+struct Sandbox {
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  void Put(const std::string& name, const std::string& bytes) const;
+  std::string Get(const std::string& name) const;  // "<missing>" when absent
+  std::vector<std::string> Files() const;          // names, sorted
+
+  std::string dir;
+};
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status;  // the exit status, or 128 + the signal
+};
+
+struct RunOptions {
+  long long fileSizeLimit = -1;  // RLIMIT_FSIZE for the child, with SIGXFSZ ignored
+};
+
+// The program under test: VELMODB_BIN if set, else the one of this build;
+// VELMODB_RUNNER (words split at blanks) goes in front of it.
+RunResult RunVelmoDB(const Sandbox& box, const std::vector<std::string>& args, RunOptions options = {});
+
+// Runs any command in the sandbox, with no runner.
+RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, RunOptions options = {});
+
+std::vector<std::string> Runner();
+std::string ProgramUnderTest();
+
+// What every run prints first.
+extern const std::string kBanner;
+extern const std::string kUsage;
+extern const std::string kProcessing;
+
+// "Finished!" and the summary for n puzzles.
+std::string Summary(unsigned n);
+
+// A source of n puzzles, one after the other.
+std::string Puzzles(unsigned n);
+std::string Records(unsigned n);
+
+// Where the puzzle records start in a database of n puzzles.
+inline std::size_t DatabaseHeaderBytes(unsigned n) { return 96 + 8 * std::size_t{n}; }
+
+}  // namespace velmotest
