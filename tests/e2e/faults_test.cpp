@@ -1,11 +1,172 @@
 // Faults: failed reads and writes, one file named twice, the puzzle limit.
+// Each is provoked for real, and each asserts the console, the exit status
+// and exactly what is left on disk.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "bytes.h"
 #include "harness.h"
 
 namespace velmotest {
 namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(Faults, DatabaseOnAFullDevice) {
+  Sandbox box;
+  box.Put("in.vdb", Puzzles(3));
+  const RunResult r = RunVelmoDB(box, {"in.vdb", "/dev/full", "Full"});
+  EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write /dev/full!\n\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(box.Files(), (Names{"in.vdb", "velmodb.tmp"}));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+TEST(Faults, WorkFileWriteFailsPartWay) {
+  // The limit falls inside the work file: the pass ends at once.
+  for (unsigned n : {3u, 2000u}) {
+    Sandbox box;
+    box.Put("in.vdb", Puzzles(n) + "this line is never read\n");
+    const long long limit = 75 * n - 50;
+    const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, {limit});
+    EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write velmodb.tmp!\n\n") << n;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(box.Files(), (Names{"in.vdb", "velmodb.tmp"}));
+    EXPECT_LE(box.Get("velmodb.tmp").size(), static_cast<std::size_t>(limit));
+  }
+}
+
+TEST(Faults, DatabaseWriteFailsPartWay) {
+  // The work file fits, the database does not: the part written is removed.
+  for (unsigned n : {3u, 2000u}) {
+    Sandbox box;
+    box.Put("in.vdb", Puzzles(n));
+    box.Put("out.pdb", "an older database");
+    const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, {96 + 83 * n - 40});
+    EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write out.pdb!\n\n") << n;
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(box.Files(), (Names{"in.vdb", "velmodb.tmp"}));
+    EXPECT_EQ(box.Get("velmodb.tmp"), Records(n));
+  }
+}
+
+TEST(Faults, DirectoriesAreNoFiles) {
+  Sandbox box;
+  std::filesystem::create_directory(box.Path("dir"));
+  box.Put("in.vdb", Puzzles(1));
+  box.Put("velmodb.tmp", "earlier run");
+
+  RunResult r = RunVelmoDB(box, {"dir", "out.pdb", "Dir"});
+  EXPECT_EQ(r.out, kBanner + "ERROR:  Unable to open dir!\n\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(box.Files(), (Names{"dir", "in.vdb", "velmodb.tmp"}));
+  EXPECT_EQ(box.Get("velmodb.tmp"), "earlier run");
+
+  r = RunVelmoDB(box, {"in.vdb", "dir", "Dir"});
+  EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to open dir!\n\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(box.Files(), (Names{"dir", "in.vdb", "velmodb.tmp"}));
+  EXPECT_TRUE(std::filesystem::is_empty(box.Path("dir")));
+}
+
+TEST(Faults, AReadErrorIsNotTheEndOfTheSource) {
+  // The first page of a process's memory is never mapped: reading it fails.
+  Sandbox box;
+  const RunResult r = RunVelmoDB(box, {"/proc/self/mem", "out.pdb", "Unreadable"});
+  EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to read /proc/self/mem!\n" + Summary(0));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(box.Files(), (Names{"out.pdb", "velmodb.tmp"}));
+  EXPECT_EQ(box.Get("out.pdb").size(), 96u);
+}
+
+struct Collision {
+  const char* what;
+  std::string link;    // made before the run: a symlink ("~" prefix: a hard link) to velmodb.tmp or in.vdb
+  std::string target;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+TEST(Faults, OneFileNamedTwiceIsRefused) {
+  const Collision cases[] = {
+      {"the work file as the source", "", "", {"velmodb.tmp", "out.pdb", "x"},
+       "ERROR:  Source velmodb.tmp is the work file velmodb.tmp!\n\n"},
+      {"the work file as ./velmodb.tmp", "", "", {"./velmodb.tmp", "out.pdb", "x"},
+       "ERROR:  Source ./velmodb.tmp is the work file velmodb.tmp!\n\n"},
+      {"the work file through a symlink", "link.vdb", "velmodb.tmp", {"link.vdb", "out.pdb", "x"},
+       "ERROR:  Source link.vdb is the work file velmodb.tmp!\n\n"},
+      {"the source as the database", "", "", {"in.vdb", "in.vdb", "x"},
+       "ERROR:  Database in.vdb is the source file!\n\n"},
+      {"the source as ./in.vdb", "", "", {"in.vdb", "./in.vdb", "x"},
+       "ERROR:  Database ./in.vdb is the source file!\n\n"},
+      {"the source through a symlink", "out.pdb", "in.vdb", {"in.vdb", "out.pdb", "x"},
+       "ERROR:  Database out.pdb is the source file!\n\n"},
+      {"the source through a hard link", "~out.pdb", "in.vdb", {"in.vdb", "out.pdb", "x"},
+       "ERROR:  Database out.pdb is the source file!\n\n"},
+      {"the work file as the database", "", "", {"in.vdb", "velmodb.tmp", "x"},
+       "ERROR:  Database velmodb.tmp is the work file velmodb.tmp!\n\n"},
+      {"the work file as ./velmodb.tmp database", "", "", {"in.vdb", "./velmodb.tmp", "x"},
+       "ERROR:  Database ./velmodb.tmp is the work file velmodb.tmp!\n\n"},
+      {"the work file through a symlink database", "out.pdb", "velmodb.tmp", {"in.vdb", "out.pdb", "x"},
+       "ERROR:  Database out.pdb is the work file velmodb.tmp!\n\n"},
+  };
+  for (const Collision& c : cases) {
+    for (bool workExists : {true, false}) {
+      Sandbox box;
+      box.Put("in.vdb", Puzzles(2));
+      if (workExists) box.Put("velmodb.tmp", Records(1));
+      if (!c.link.empty()) {
+        if (c.link[0] == '~') {
+          std::filesystem::create_hard_link(box.Path(c.target), box.Path(c.link.substr(1)));
+        } else {
+          std::filesystem::create_symlink(c.target, box.Path(c.link));
+        }
+      }
+      const bool sourceIsWork = c.message.find("Source") != std::string::npos;
+      if (sourceIsWork && !workExists) continue;  // then it is only a missing source
+      const Names before = box.Files();
+      const RunResult r = RunVelmoDB(box, c.args, {});
+      // Without a work file yet, a database that leads to it is caught once it is made.
+      EXPECT_EQ(r.out, kBanner + c.message) << c.what << (workExists ? "" : ", no work file yet");
+      EXPECT_EQ(r.status, 2) << c.what;
+      EXPECT_EQ(box.Get("in.vdb"), Puzzles(2)) << c.what;
+      const bool databaseIsWork = c.message.find("is the work file") != std::string::npos;
+      if (workExists || !databaseIsWork) {
+        EXPECT_EQ(box.Files(), before) << c.what;
+        if (workExists) {
+          EXPECT_EQ(box.Get("velmodb.tmp"), Records(1)) << c.what;
+        }
+      } else {
+        EXPECT_EQ(box.Get("velmodb.tmp"), "") << c.what;
+      }
+    }
+  }
+}
+
+TEST(Faults, ThePuzzleLimit) {
+  struct Case {
+    unsigned n;
+    std::string message;
+  } const cases[] = {
+      {65534, ""},
+      {65535, "\n\nERROR:  Too many puzzles on line 327675!\n"},
+      {65536, "\n\nERROR:  Too many puzzles on line 327675!\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.Put("in.vdb", Puzzles(c.n));
+    const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limit"});
+    EXPECT_EQ(r.out, kBanner + kProcessing + c.message + Summary(65534)) << c.n;
+    EXPECT_EQ(r.status, c.message.empty() ? 0 : 1);
+    const std::string db = box.Get("out.pdb");
+    EXPECT_EQ(db.size(), 5439418u);
+    EXPECT_EQ(db.substr(76, 2), Hex("FFFF"));
+    EXPECT_EQ(db.substr(DatabaseHeaderBytes(65534)), Records(65534));
+    EXPECT_EQ(box.Get("velmodb.tmp").size(), 75u * 65534);
+  }
+}
 
 }  // namespace
 }  // namespace velmotest
