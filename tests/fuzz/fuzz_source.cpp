@@ -1,0 +1,98 @@
+// Arbitrary bytes as a puzzle source, through the real source pass and the
+// real database writer, on in-memory streams. After each input the work file
+// and the database must be what a stored record and the layout promise.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "pdb/pdbwriter.h"
+#include "source/record.h"
+#include "source/sourcepass.h"
+
+namespace {
+
+using namespace velmo;
+
+void Require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+std::uint32_t Big32(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+}
+
+void CheckRecord(const unsigned char* r) {
+  for (std::size_t y = 0; y < kBoardRows; ++y) {
+    Require(r[kRowSize * y + kCells] == 0, "zero byte after each board row");
+    for (std::size_t x = 0; x < kCells; ++x) {
+      const std::size_t at = kRowSize * y + x;
+      const unsigned char c = r[at];
+      Require(IsCorner(at) ? c == kCorner : c != kCorner, "asterisks at exactly the corners");
+      Require(c != 0, "no NUL on the board");
+      Require(!(c >= 'A' && c <= 'Z'), "no upper-case letter on the board");
+    }
+  }
+  const unsigned char* category = r + kRowSize * kCategoryRow;
+  std::size_t length = 0;
+  while (length < kRowSize && category[length] != 0) ++length;
+  Require(length <= kCategoryMax, "category ended within its row");
+  for (std::size_t i = length; i < kRowSize; ++i) Require(category[i] == 0, "category filled with zeros");
+}
+
+struct Memory {
+  char* data = nullptr;
+  std::size_t size = 0;
+  ~Memory() { std::free(data); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static char none = 0;
+  std::FILE* source = size ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb") : fmemopen(&none, 1, "rb");
+  if (!size) std::fgetc(source);  // an empty source: at its end from the start
+  Memory work;
+  std::FILE* outfile = open_memstream(&work.data, &work.size);
+  auto reader = std::make_unique<TextReader>();
+  StartText(*reader, source);
+  Collector collector;
+  StartCollecting(collector, outfile);
+  const PassResult pass = SourcePass(*reader, collector);
+  std::fclose(outfile);
+  std::fclose(source);
+  Require(pass.end != PassEnd::kReadFailed && pass.end != PassEnd::kWriteFailed, "memory streams do not fail");
+
+  const std::size_t n = collector.records;
+  Require(work.size == kRecordSize * n, "records equals the work file's whole records");
+  for (std::size_t i = 0; i < n; ++i) CheckRecord(reinterpret_cast<unsigned char*>(work.data) + kRecordSize * i);
+
+  std::FILE* infile = fmemopen(work.size ? work.data : &none, work.size ? work.size : 1, "rb");
+  if (!work.size) std::fgetc(infile);
+  Memory db;
+  std::FILE* dbfile = open_memstream(&db.data, &db.size);
+  char name[kNameSize] = "Fuzz";
+  Require(WriteDatabase(name, collector.records, infile, dbfile) == WriteResult::kWritten, "database written");
+  std::fclose(dbfile);
+  std::fclose(infile);
+
+  Require(db.size == DatabaseSize(static_cast<std::uint32_t>(n)), "database is 96 + 83 n bytes");
+  const auto* count = reinterpret_cast<const unsigned char*>(db.data + kNumRecordsAt);
+  Require((std::size_t{count[0]} << 8 | count[1]) == n + 1, "numRecords is n + 1");
+  for (std::size_t i = 0; i <= n; ++i) {
+    const std::uint32_t offset = Big32(db.data + kHeaderSize + kEntrySize * i);
+    const std::uint32_t expected =
+        i == 0 ? FirstDataOffset(static_cast<std::uint32_t>(n))
+               : FirstDataOffset(static_cast<std::uint32_t>(n)) + kHeaderRecordSize + kRecordSize * (i - 1);
+    Require(offset == expected, "data offsets of the layout");
+  }
+  Require(n == 0 || std::memcmp(db.data + FirstDataOffset(static_cast<std::uint32_t>(n)) + kHeaderRecordSize,
+                                work.data, work.size) == 0,
+          "records copied unchanged");
+  return 0;
+}
