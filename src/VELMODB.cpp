@@ -39,7 +39,7 @@ constexpr char kBanner[] =
     "\n";
 
 constexpr std::size_t kDescriptionMax = kNameSize - 1;
-constexpr std::size_t kOutputBuffer = 1 << 16;
+constexpr std::size_t kOutputBuffer = 1 << 15;
 
 // One formatted print, shown at once: the progress message must stand on the
 // screen while the pass runs.
@@ -122,7 +122,9 @@ int main(int argc, char** argv) {
     Say("ERROR:  Database %s is the work file velmodb.tmp!\n\n", database);
     return kNoDatabase;
   }
-  std::setvbuf(outfile, nullptr, _IOFBF, kOutputBuffer);
+  // One buffer serves the work file, then the database: never both at once.
+  char streamBuffer[kOutputBuffer];
+  std::setvbuf(outfile, streamBuffer, _IOFBF, sizeof streamBuffer);
   std::setvbuf(infile, nullptr, _IONBF, 0);
   Say("Processing...  ");
 
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
   }
   // Only a file this run created or emptied is removed after a failure, never a device.
   const bool removable = IdOf(outfile).regular;
-  std::setvbuf(outfile, nullptr, _IOFBF, kOutputBuffer);
+  std::setvbuf(outfile, streamBuffer, _IOFBF, sizeof streamBuffer);
   std::setvbuf(infile, nullptr, _IONBF, 0);
   const WriteResult result = WriteDatabase(name, records, infile, outfile);
   const bool flushed = result == WriteResult::kWritten && std::fflush(outfile) == 0;

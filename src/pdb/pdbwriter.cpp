@@ -8,7 +8,7 @@ namespace velmo {
 
 namespace {
 
-constexpr std::size_t kCopyBlock = 1 << 16;
+constexpr std::size_t kCopyBlock = 1 << 15;
 
 void Put32(unsigned char* at, std::uint32_t value) {
   const std::uint32_t big = htonl(value);

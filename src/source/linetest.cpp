@@ -1,18 +1,16 @@
 #include "source/linetest.h"
 
-#include <cstring>
-
 #include "source/record.h"
 
 namespace velmo {
 
-LineVerdict TestLine(const char* buffer, const unsigned char linecheck[5], int& index) {
-  if (buffer[0] == '\0' || (buffer[0] == '/' && buffer[1] == '/')) return LineVerdict::kSkip;
+LineVerdict TestLine(const char* buffer, std::size_t length, const unsigned char linecheck[5], int& index) {
+  if (length == 0 || (buffer[0] == '/' && buffer[1] == '/')) return LineVerdict::kSkip;
   // Taken as a signed byte, so bytes from 0x80 up fail like any other non-digit.
   const int puzzleline = static_cast<signed char>(buffer[0]) - '0';
   if (puzzleline < 1 || puzzleline > 5) return LineVerdict::kInvalidNumber;
   index = puzzleline - 1;
-  const std::size_t text = std::strlen(buffer + 1);
+  const std::size_t text = length - 1;
   // A category longer than its row would run past the end of the record.
   if (index == kCategoryRow ? text > kCategoryMax : text != kCells) {
     return LineVerdict::kInvalidLength;

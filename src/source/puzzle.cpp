@@ -1,5 +1,6 @@
 #include "source/puzzle.h"
 
+#include <array>
 #include <cstring>
 
 #include "source/workfile.h"
@@ -15,24 +16,35 @@ void StartCollecting(Collector& c, std::FILE* outfile) {
 
 StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what) {
   c.linecheck[puzzleline] = 1;
-  std::memcpy(c.puzzle + kRowSize * static_cast<std::size_t>(puzzleline), what,
-              std::strlen(what) + 1);
+  // The text fits its row; the row's zero bytes after it are still there,
+  // since each kind arrives once per puzzle into a zeroed record.
+  const void* end = std::memchr(what, '\0', kRowSize);
+  const std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - what) : kCells;
+  std::memcpy(c.puzzle + kRowSize * static_cast<std::size_t>(puzzleline), what, length);
   int arrived = 0;
   for (unsigned char seen : c.linecheck) arrived += seen;
   return arrived == 5 ? StorePuzzle(c) : StoreResult::kCollecting;
 }
 
+namespace {
+
+// What each byte becomes on the board. Plain ASCII, whatever the locale:
+// bytes from 0x80 up stay as they are.
+constexpr auto kBoardByte = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  }
+  table[kCorner] = kBlankCell;
+  return table;
+}();
+
+}  // namespace
+
 void NormaliseBoard(unsigned char puzzle[kRecordSize]) {
   for (std::size_t y = 0; y < kBoardRows; ++y) {
     unsigned char* row = puzzle + kRowSize * y;
-    for (std::size_t x = 0; x < kCells; ++x) {
-      // Plain ASCII, whatever the locale: bytes from 0x80 up stay as they are.
-      if (row[x] == kCorner) {
-        row[x] = kBlankCell;
-      } else if (row[x] >= 'A' && row[x] <= 'Z') {
-        row[x] = static_cast<unsigned char>(row[x] + ('a' - 'A'));
-      }
-    }
+    for (std::size_t x = 0; x < kCells; ++x) row[x] = kBoardByte[row[x]];
   }
   for (std::size_t corner : kCorners) puzzle[corner] = kCorner;
 }

@@ -1,5 +1,7 @@
 #include "source/sourcepass.h"
 
+#include <cstring>
+
 #include "source/cleanup.h"
 #include "source/linetest.h"
 
@@ -16,8 +18,10 @@ PassResult SourcePass(TextReader& in, Collector& c) {
     if (in.eof) return {PassEnd::kEndOfSource, line};
     ++line;
     CleanUp(buffer);
+    // A NUL inside the line ends its text.
+    const std::size_t length = std::strlen(buffer);
     int index = 0;
-    switch (TestLine(buffer, c.linecheck, index)) {
+    switch (TestLine(buffer, length, c.linecheck, index)) {
       case LineVerdict::kSkip: continue;
       case LineVerdict::kInvalidNumber: return {PassEnd::kInvalidNumber, line};
       case LineVerdict::kInvalidLength: return {PassEnd::kInvalidLength, line};

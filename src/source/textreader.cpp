@@ -1,10 +1,34 @@
 #include "source/textreader.h"
 
+#include <cstring>
+
 namespace velmo {
 
 namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
+
+// Translates a fresh block in place: it ends at the first Ctrl-Z, and its
+// carriage returns are squeezed out. Lines are then plain copies.
+void Translate(TextReader& in) {
+  unsigned char* const begin = in.block;
+  if (void* z = std::memchr(begin, kCtrlZ, in.len)) {
+    in.len = static_cast<std::size_t>(static_cast<unsigned char*>(z) - begin);
+    in.drained = true;
+  }
+  unsigned char* const end = begin + in.len;
+  auto* cr = static_cast<unsigned char*>(std::memchr(begin, '\r', in.len));
+  if (!cr) return;
+  unsigned char* to = cr;
+  for (unsigned char* from = cr + 1; from < end;) {
+    auto* next = static_cast<unsigned char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+    unsigned char* const stop = next ? next : end;
+    std::memmove(to, from, static_cast<std::size_t>(stop - from));
+    to += stop - from;
+    from = stop + 1;
+  }
+  in.len = static_cast<std::size_t>(to - begin);
+}
 
 // Refills the block; false when no byte came.
 bool Refill(TextReader& in) {
@@ -21,6 +45,7 @@ bool Refill(TextReader& in) {
     in.drained = true;
     return false;
   }
+  Translate(in);
   return true;
 }
 
@@ -38,23 +63,25 @@ void StartText(TextReader& in, std::FILE* file) {
 std::size_t ReadLine(TextReader& in, char* buffer) {
   std::size_t n = 0;
   while (n < kLineMax) {
-    if (in.pos == in.len) {
+    // A block may translate to nothing (all carriage returns), so loop.
+    while (in.pos == in.len) {
       if (in.drained || !Refill(in)) {
         if (!in.failed) in.eof = true;
-        break;
+        if (n > 0 || !in.eof) buffer[n] = '\0';
+        return n;
       }
     }
-    const unsigned char c = in.block[in.pos++];
-    if (c == '\r') continue;
-    if (c == kCtrlZ) {
-      in.drained = true;
-      in.pos = in.len;
-      continue;
-    }
-    buffer[n++] = static_cast<char>(c);
-    if (c == '\n') break;
+    const unsigned char* from = in.block + in.pos;
+    std::size_t take = in.len - in.pos;
+    if (take > kLineMax - n) take = kLineMax - n;
+    const void* lf = std::memchr(from, '\n', take);
+    if (lf) take = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - from) + 1;
+    std::memcpy(buffer + n, from, take);
+    n += take;
+    in.pos += take;
+    if (lf) break;
   }
-  if (n > 0 || !in.eof) buffer[n] = '\0';
+  buffer[n] = '\0';
   return n;
 }
 

@@ -9,7 +9,7 @@ namespace velmo {
 
 constexpr std::size_t kLineMax = 254;      // characters one read takes at most
 constexpr std::size_t kBufferSize = 256;   // a line buffer: kLineMax, its NUL, and a spare
-constexpr std::size_t kTextBlock = 1 << 16;
+constexpr std::size_t kTextBlock = 1 << 15;
 
 struct TextReader {
   std::FILE* file;

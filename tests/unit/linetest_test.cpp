@@ -49,7 +49,7 @@ TEST(TestLine, VerdictsInTheirOrder) {
   };
   for (const Case& c : cases) {
     int index = -1;
-    EXPECT_EQ(velmo::TestLine(c.line.c_str(), c.seen, index), c.verdict) << c.line;
+    EXPECT_EQ(velmo::TestLine(c.line.c_str(), c.line.size(), c.seen, index), c.verdict) << c.line;
     if (c.verdict == LineVerdict::kPuzzleLine) {
       EXPECT_EQ(index, c.index) << c.line;
     }

@@ -1,0 +1,24 @@
+#!/usr/bin/perl
+# Writes a puzzle source of N puzzles to standard output, the way authors
+# write them: comments, blank lines, indentation, trailing blanks, and LF and
+# CR LF line ends mixed.
+#   gen.pl N > source.vdb
+use strict;
+use warnings;
+
+my $n = shift // die "usage: $0 N\n";
+binmode STDOUT;
+print "// Generated puzzle source, $n puzzles\r\n\r\n";
+my @words = qw(Morning Tea Porch Rolling Stone Gathers Fresh Bread Coffee Upon Midnight Dreary);
+for my $i (0 .. $n - 1) {
+    my $eol = $i % 3 ? "\n" : "\r\n";
+    my $indent = $i % 4 == 1 ? "  " : $i % 4 == 2 ? "\t" : "";
+    print "// Puzzle ", $i + 1, $eol, $eol if $i % 8 == 0;
+    for my $row (1 .. 4) {
+        my $text = '*' . $words[($i + $row) % @words];
+        $text .= '*' . $words[($i * 7 + $row) % @words] while length $text < 14;
+        $text = substr($text . '*' x 14, 0, 14);
+        print $indent, $row, $text, ($i % 5 == 0 ? "  " : ""), $eol;
+    }
+    print $indent, "5Category ", $i % 1000, $eol;
+}
