@@ -20,6 +20,7 @@ constexpr std::size_t kCreationDateAt = 36;
 constexpr std::size_t kModificationDateAt = 40;
 constexpr std::size_t kTypeAt = 60;
 constexpr std::size_t kCreatorAt = 64;
+constexpr std::size_t kNextRecordListAt = 72;
 constexpr std::size_t kNumRecordsAt = 76;
 
 constexpr char kTypeCreator[4] = {'V', 'm', 'p', 'z'};

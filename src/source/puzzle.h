@@ -8,9 +8,6 @@
 
 namespace velmo {
 
-// A database holds the header record and at most this many puzzles.
-constexpr std::uint16_t kMaxPuzzles = 65534;
-
 struct Collector {
   unsigned char puzzle[kRecordSize];  // the record being collected
   unsigned char linecheck[5];         // 1 where that line kind has arrived

@@ -13,6 +13,9 @@ constexpr std::size_t kCategoryRow = 4;
 constexpr std::size_t kCategoryMax = 14;
 constexpr std::size_t kRecordSize = kRowSize * kRows;  // 75
 
+// A database counts its records, the header record among them, in 16 bits.
+constexpr unsigned kMaxPuzzles = 65534;
+
 constexpr unsigned char kCorner = '*';
 constexpr unsigned char kBlankCell = ' ';
 

@@ -16,8 +16,9 @@ for tool in s390x-linux-gnu-g++ qemu-s390x; do
   fi
 done
 
+# Linked statically: under emulation, loading shared libraries dominates each run.
 cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/s390x-linux-gnu.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DVELMODB_TESTS=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DVELMODB_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
 cmake --build "$build" -j 4 >/dev/null
 bin=$build/VelmoDB
 
@@ -33,8 +34,23 @@ echo "testing $bin: big-endian s390x ELF, run by: $runner"
 banner=$($runner "$bin" || true)
 printf '%s\n' "$banner" | sed -n 4,5p
 
-export VELMODB_BIN=$bin VELMODB_RUNNER=$runner
-"$e2e"
+export VELMODB_BIN=$bin VELMODUMP_BIN=$build/VelmoDump VELMODB_RUNNER=$runner
+# Emulation is slow: the suite runs in shards, one per core.
+shards=$(nproc)
+pids=()
+for ((i = 0; i < shards; i++)); do
+  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "$e2e" >"$build/e2e-shard-$i.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for ((i = 0; i < shards; i++)); do
+  if ! wait "${pids[$i]}"; then
+    failed=1
+    cat "$build/e2e-shard-$i.log"
+  fi
+  grep -hE '^\[  (PASSED|FAILED) ' "$build/e2e-shard-$i.log" | sed "s/^/shard $i: /"
+done
+[ "$failed" -eq 0 ] || { echo "FAIL: the big-endian build differs"; exit 1; }
 if perl -MPalm::PDB -e1 2>/dev/null; then
   perl "$src/tests/pdb/palm_pdb_check.pl" "$bin"
 fi

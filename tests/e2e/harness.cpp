@@ -67,10 +67,17 @@ std::vector<std::string> Runner() {
   return words;
 }
 
-std::string ProgramUnderTest() {
-  const char* bin = std::getenv("VELMODB_BIN");
-  return bin && *bin ? fs::absolute(bin).string() : std::string(VELMODB_DEFAULT_BIN);
+namespace {
+
+std::string Program(const char* variable, const char* built) {
+  const char* bin = std::getenv(variable);
+  return bin && *bin ? fs::absolute(bin).string() : std::string(built);
 }
+
+}  // namespace
+
+std::string ProgramUnderTest() { return Program("VELMODB_BIN", VELMODB_DEFAULT_BIN); }
+std::string DumpUnderTest() { return Program("VELMODUMP_BIN", VELMODUMP_DEFAULT_BIN); }
 
 RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, RunOptions options) {
   int out[2];
@@ -129,6 +136,13 @@ RunResult RunVelmoDB(const Sandbox& box, const std::vector<std::string>& args, R
   argv.push_back(ProgramUnderTest());
   argv.insert(argv.end(), args.begin(), args.end());
   return RunCommand(box, argv, options);
+}
+
+RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = Runner();
+  argv.push_back(DumpUnderTest());
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunCommand(box, argv);
 }
 
 std::string Summary(unsigned n) {

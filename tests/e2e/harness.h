@@ -36,11 +36,15 @@ struct RunOptions {
 // VELMODB_RUNNER (words split at blanks) goes in front of it.
 RunResult RunVelmoDB(const Sandbox& box, const std::vector<std::string>& args, RunOptions options = {});
 
+// The same for VelmoDump (VELMODUMP_BIN).
+RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args);
+
 // Runs any command in the sandbox, with no runner.
 RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, RunOptions options = {});
 
 std::vector<std::string> Runner();
 std::string ProgramUnderTest();
+std::string DumpUnderTest();
 
 // What every run prints first.
 extern const std::string kBanner;

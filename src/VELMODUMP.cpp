@@ -1,0 +1,85 @@
+// VelmoDump: writes a puzzle database back as puzzle source, which VelmoDB
+// turns into the same database again. Standard output carries the source
+// alone; messages go to standard error.
+
+#include <cstdio>
+
+#include "pdb/pdbreader.h"
+#include "source/puzzletext.h"
+
+namespace {
+
+using namespace velmo;
+
+enum Status : int {
+  kDumped = 0,
+  kInvalid = 1,     // the file is not a puzzle database VelmoDB could write
+  kNoDump = 2,      // usage, or a file that cannot be opened, read or written
+};
+
+// The name inside a comment line: control bytes would end or cut the line,
+// so they are escaped, and so is the escape character itself.
+void PrintName(const char* name) {
+  for (const char* p = name; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F) {
+      std::printf("\\x%02X", c);
+    } else if (c == '\\') {
+      std::fputs("\\\\", stdout);
+    } else {
+      std::putchar(c);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("USAGE:  VelmoDump [database.pdb]\n\n", stderr);
+    return kNoDump;
+  }
+  const char* path = argv[1];
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    std::fprintf(stderr, "ERROR:  Unable to open %s!\n\n", path);
+    return kNoDump;
+  }
+  DatabaseView view;
+  Fault fault;
+  if (!CheckDatabase(file, view, fault)) {
+    std::fclose(file);
+    if (fault.unreadable) {
+      std::fprintf(stderr, "ERROR:  Unable to read %s!\n\n", path);
+      return kNoDump;
+    }
+    if (fault.record < 0) {
+      std::fprintf(stderr, "ERROR:  %s is no puzzle database: %s!\n\n", path, fault.what);
+    } else {
+      std::fprintf(stderr, "ERROR:  Invalid record %ld in %s: %s!\n\n", fault.record, path, fault.what);
+    }
+    return kInvalid;
+  }
+
+  std::fputs("// VelmoDump of \"", stdout);
+  PrintName(view.name);
+  std::printf("\": %u puzzles\n", unsigned{view.puzzles});
+  for (std::uint32_t k = 1; k <= view.puzzles; ++k) {
+    unsigned char record[kRecordSize];
+    if (!ReadPuzzle(file, view, k, record)) {
+      std::fclose(file);
+      std::fprintf(stderr, "ERROR:  Unable to read %s!\n\n", path);
+      return kNoDump;
+    }
+    char lines[kSourceMax];
+    const std::size_t length = WriteSource(record, lines);
+    std::printf("\n// Puzzle %u\n", unsigned{k});
+    std::fwrite(lines, 1, length, stdout);
+  }
+  std::fclose(file);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("ERROR:  Unable to write the puzzle source!\n\n", stderr);
+    return kNoDump;
+  }
+  return kDumped;
+}

@@ -1,0 +1,31 @@
+// Reads a puzzle database back, trusting nothing in it: every size, count
+// and offset is checked against the file's length and the layout.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "pdb/layout.h"
+
+namespace velmo {
+
+struct DatabaseView {
+  char name[kNameSize];  // NUL-terminated
+  std::uint16_t puzzles;
+  std::uint32_t firstPuzzle;  // file offset of puzzle record 1
+};
+
+struct Fault {
+  const char* what;
+  long record;  // the record it concerns, or -1 for the file as a whole
+  bool unreadable;  // the file could not be read, as opposed to holding something wrong
+};
+
+// Reads the header, the record list, the header record and every puzzle
+// record; true when all of it is a puzzle database that VelmoDB could write.
+bool CheckDatabase(std::FILE* file, DatabaseView& view, Fault& fault);
+
+// Reads puzzle record `k` (1 to view.puzzles) of a checked database.
+bool ReadPuzzle(std::FILE* file, const DatabaseView& view, std::uint32_t k, unsigned char record[kRecordSize]);
+
+}  // namespace velmo

@@ -1,0 +1,225 @@
+// VelmoDump: a database back to source, and the files it refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "bytes.h"
+#include "harness.h"
+
+namespace velmotest {
+namespace {
+
+bool NeverInALine(unsigned char c) { return c == 0 || c == '\n' || c == '\r' || c == 0x1A; }
+
+// A random valid source: any byte a cell may hold, any order of lines,
+// indentation, comments and CR LF. Records the cell bytes it used.
+std::string RandomSource(std::mt19937& rng, std::set<int>& used) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto cellByte = [&](bool last) {
+    for (;;) {
+      const int c = 1 + pick(255);
+      if (NeverInALine(static_cast<unsigned char>(c)) || (last && (c == ' ' || c == '\t'))) continue;
+      return static_cast<char>(c);
+    }
+  };
+  std::string source = "// random\n";
+  const int puzzles = pick(6);
+  for (int p = 0; p < puzzles; ++p) {
+    std::string lines[5];
+    for (int row = 0; row < 4; ++row) {
+      lines[row] = std::to_string(row + 1);
+      for (int x = 0; x < 14; ++x) {
+        const char c = cellByte(x == 13);
+        used.insert(static_cast<unsigned char>(c));
+        lines[row] += c;
+      }
+    }
+    lines[4] = "5";
+    const int length = pick(15);
+    for (int i = 0; i < length; ++i) lines[4] += cellByte(i == length - 1);
+    int order[5] = {0, 1, 2, 3, 4};
+    std::shuffle(order, order + 5, rng);
+    for (int k : order) {
+      source += std::string(static_cast<std::size_t>(pick(3)), pick(2) ? ' ' : '\t') + lines[k];
+      source += pick(4) == 0 ? "\r\n" : "\n";
+      if (pick(5) == 0) source += "\n// between\n";
+    }
+  }
+  return source;
+}
+
+struct RoundTrip {
+  std::string db;
+  std::string dump;
+};
+
+// Converts, dumps, converts the dump and dumps again: both pairs must agree.
+void ExpectRoundTrip(const std::string& source, const std::string& description, const std::string& what) {
+  Sandbox box;
+  box.Put("in.vdb", source);
+  ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "first.pdb", description}).status, 0) << what;
+  const RunResult dump = RunVelmoDump(box, {"first.pdb"});
+  ASSERT_EQ(dump.status, 0) << what << ": " << dump.err;
+  EXPECT_EQ(dump.err, "");
+  box.Put("dump.vdb", dump.out);
+  const RunResult again = RunVelmoDB(box, {"dump.vdb", "second.pdb", description});
+  ASSERT_EQ(again.status, 0) << what << ": " << again.out;
+  EXPECT_EQ(ShowHex(box.Get("second.pdb")), ShowHex(box.Get("first.pdb"))) << what;
+  EXPECT_EQ(RunVelmoDump(box, {"second.pdb"}).out, dump.out) << what;
+}
+
+TEST(VelmoDump, RoundTripOfTheSample) {
+  const std::string sample = ReadFile(std::string(VELMODB_EXAMPLES) + "/sample.vdb");
+  ASSERT_NE(sample, "<missing>");
+  ExpectRoundTrip(sample, "Sample puzzles", "sample");
+  ExpectRoundTrip(Puzzles(300), "Generated", "300 generated puzzles");
+  ExpectRoundTrip("", "Empty", "no puzzle");
+}
+
+TEST(VelmoDump, RoundTripOfRandomSources) {
+  std::mt19937 rng(20261222);
+  std::set<int> used;
+  for (int i = 0; i < 300; ++i) {
+    std::string description;
+    const int length = 1 + static_cast<int>(rng() % 31);
+    for (int k = 0; k < length; ++k) description += static_cast<char>(1 + rng() % 255);
+    ExpectRoundTrip(RandomSource(rng, used), description, "random source " + std::to_string(i));
+  }
+  // Every byte a cell may hold came up at least once.
+  for (int c = 1; c < 256; ++c) {
+    if (!NeverInALine(static_cast<unsigned char>(c))) {
+      EXPECT_TRUE(used.count(c)) << "byte " << c;
+    }
+  }
+}
+
+TEST(VelmoDump, OutputFormat) {
+  Sandbox box;
+  box.Put("in.vdb", "5Daily Ritual\n2**Morning*Tea*\n1**************\n4#*************\n3*On The Porch!\n");
+  ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "out.pdb", "Line\nfeed\x1A\\ and \"quotes\""}).status, 0);
+  const RunResult r = RunVelmoDump(box, {"out.pdb"});
+  EXPECT_EQ(r.out,
+            "// VelmoDump of \"Line\\x0Afeed\\x1A\\\\ and \"quotes\"\": 1 puzzles\n"
+            "\n"
+            "// Puzzle 1\n"
+            "1**************\n"
+            "2**morning*tea*\n"
+            "3*on*the*porch!\n"
+            "4**************\n"
+            "5Daily Ritual\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+struct Malformed {
+  const char* what;
+  std::size_t at;        // where to write `bytes` into the valid database; npos: cut the file at `cut`
+  std::string bytes;     // hex
+  std::size_t cut;
+  std::string message;   // after "ERROR:  "
+};
+
+TEST(VelmoDump, RefusesMalformedDatabases) {
+  const std::size_t npos = std::string::npos;
+  // Two puzzles: entries at 78, 86, 94; the header record at 104; records at 112 and 187.
+  const std::string file = "ERROR:  bad.pdb is no puzzle database: ";
+  const std::string rec1 = "ERROR:  Invalid record 1 in bad.pdb: ";
+  const Malformed cases[] = {
+      {"truncated header", npos, "", 77, file + "the file is too short for a database header!\n\n"},
+      {"empty file", npos, "", 0, file + "the file is too short for a database header!\n\n"},
+      {"wrong type", 60, "64617461", 0, file + "its type and creator are not Vmpz!\n\n"},
+      {"wrong creator", 64, "566D707B", 0, file + "its type and creator are not Vmpz!\n\n"},
+      {"name without its zero byte", 0, std::string(64, 'A'), 0, file + "its name is not ended by a zero byte!\n\n"},
+      {"a second record list", 72, "00000001", 0, file + "it has a second record list!\n\n"},
+      {"no record at all", 76, "0000", 0, file + "it has no header record!\n\n"},
+      {"count larger than the list", 76, "FFFF", 0, file + "its record count is larger than the record list it holds!\n\n"},
+      {"count larger than the records", 76, "0004", 0, file + "its record count is larger than the records it holds!\n\n"},
+      {"truncated last record", npos, "", 261,
+       "ERROR:  Invalid record 2 in bad.pdb: the record is not 75 bytes long!\n\n"},
+      {"offset into the list", 86, "00000050", 0,
+       "ERROR:  Invalid record 1 in bad.pdb: its data offset points into the header or the record list!\n\n"},
+      {"offsets out of order", 94, "00000070", 0,
+       "ERROR:  Invalid record 2 in bad.pdb: its data offset is not above the one before!\n\n"},
+      {"offset past the end", 94, "00010000", 0,
+       "ERROR:  Invalid record 2 in bad.pdb: its data offset is past the end of the file!\n\n"},
+      {"record of 74 bytes", 94, "000000BA", 0, rec1 + "the record is not 75 bytes long!\n\n"},
+      {"record of 76 bytes", 94, "000000BC", 0, rec1 + "the record is not 75 bytes long!\n\n"},
+      {"header record of 9 bytes", 86, "00000071", 0,
+       "ERROR:  Invalid record 0 in bad.pdb: the header record is not 8 bytes long!\n\n"},
+      {"header record with another count", 108, "0003", 0,
+       "ERROR:  Invalid record 0 in bad.pdb: the header record's puzzle count differs from the record list!\n\n"},
+      {"header record with other constants", 104, "0002", 0,
+       "ERROR:  Invalid record 0 in bad.pdb: the header record does not hold 1, 0, the puzzle count and 1!\n\n"},
+      {"line feed on the board", 113, "0A", 0, rec1 + "a board cell holds a NUL, line feed, carriage return or Ctrl-Z!\n\n"},
+      {"carriage return on the board", 130, "0D", 0, rec1 + "a board cell holds a NUL, line feed, carriage return or Ctrl-Z!\n\n"},
+      {"Ctrl-Z on the board", 145, "1A", 0, rec1 + "a board cell holds a NUL, line feed, carriage return or Ctrl-Z!\n\n"},
+      {"NUL on the board", 114, "00", 0, rec1 + "a board cell holds a NUL, line feed, carriage return or Ctrl-Z!\n\n"},
+      {"upper case on the board", 115, "41", 0, rec1 + "a board cell holds an upper-case letter!\n\n"},
+      {"asterisk off the corners", 116, "2A", 0, rec1 + "an asterisk stands on the board off the corners!\n\n"},
+      {"corner not marked", 112, "20", 0, rec1 + "a corner is not marked with an asterisk!\n\n"},
+      {"row not ended by zero", 126, "61", 0, rec1 + "a board row is not ended by a zero byte!\n\n"},
+      {"row ending in a tab", 140, "09", 0, rec1 + "a board row ends in a tab!\n\n"},
+      {"category not ended", 172, std::string(30, 'C'), 0, rec1 + "the category is not ended by a zero byte!\n\n"},
+      {"category not zero-filled", 186, "43", 0, rec1 + "the category is not filled with zero bytes!\n\n"},
+      {"category with a line feed", 173, "0A", 0, rec1 + "the category holds a line feed, carriage return or Ctrl-Z!\n\n"},
+      {"category ending in a blank", 172, "43 20 00 00 00 00 00 00 00 00 00 00 00 00 00", 0, rec1 + "the category ends in a blank!\n\n"},
+      {"bad bytes in the second record", 188, "2A", 0,
+       "ERROR:  Invalid record 2 in bad.pdb: an asterisk stands on the board off the corners!\n\n"},
+  };
+  Sandbox box;
+  box.Put("in.vdb", Puzzles(2));
+  ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "good.pdb", "Good"}).status, 0);
+  const std::string good = box.Get("good.pdb");
+  ASSERT_EQ(good.size(), 262u);
+  for (const Malformed& c : cases) {
+    std::string bad = good;
+    if (c.at == npos) {
+      bad.resize(c.cut);
+    } else {
+      const std::string bytes = c.bytes.find_first_not_of("0123456789ABCDEF ") == std::string::npos ? Hex(c.bytes) : c.bytes;
+      bad.replace(c.at, bytes.size(), bytes);
+    }
+    box.Put("bad.pdb", bad);
+    const RunResult r = RunVelmoDump(box, {"bad.pdb"});
+    EXPECT_EQ(r.err, c.message) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+  }
+}
+
+TEST(VelmoDump, UsageAndFiles) {
+  Sandbox box;
+  std::filesystem::create_directory(box.Path("dir"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } const cases[] = {
+      {{}, "USAGE:  VelmoDump [database.pdb]\n\n"},
+      {{"a.pdb", "b.pdb"}, "USAGE:  VelmoDump [database.pdb]\n\n"},
+      {{"missing.pdb"}, "ERROR:  Unable to open missing.pdb!\n\n"},
+      {{"dir"}, "ERROR:  Unable to read dir!\n\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunVelmoDump(box, c.args);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 2);
+  }
+}
+
+TEST(VelmoDump, AFailedWriteIsReported) {
+  Sandbox box;
+  box.Put("in.vdb", Puzzles(2000));
+  ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "out.pdb", "Many"}).status, 0);
+  std::string command;
+  for (const std::string& word : Runner()) command += word + " ";
+  command += "'" + DumpUnderTest() + "' out.pdb > /dev/full";
+  const RunResult r = RunCommand(box, {"sh", "-c", command});
+  EXPECT_EQ(r.err, "ERROR:  Unable to write the puzzle source!\n\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+}  // namespace
+}  // namespace velmotest
