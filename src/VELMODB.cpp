@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
   std::fclose(infile);
   if (!flushed || !closed) {
     // An incomplete database would claim records it does not hold.
-    if (removable) std::remove(database);
+    if (removable) DiscardFile(database);
     if (result == WriteResult::kReadFailed) {
       Say("\n\nERROR:  Unable to read velmodb.tmp!\n\n");
     } else {

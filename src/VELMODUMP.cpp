@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "fileid.h"
 #include "pdb/pdbreader.h"
 #include "source/puzzletext.h"
 
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
   }
   const char* path = argv[1];
   std::FILE* file = std::fopen(path, "rb");
+  if (file && IdOf(file).directory) {
+    std::fclose(file);
+    file = nullptr;
+  }
   if (!file) {
     std::fprintf(stderr, "ERROR:  Unable to open %s!\n\n", path);
     return kNoDump;

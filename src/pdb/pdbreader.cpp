@@ -36,6 +36,7 @@ bool CheckDatabase(std::FILE* file, DatabaseView& view, Fault& fault) {
   if (end < 0) return Unreadable(fault);
   const auto size = static_cast<unsigned long>(end);
   if (size < kHeaderSize) return Fail(fault, "the file is too short for a database header");
+  if (size > DatabaseSize(kMaxPuzzles)) return Fail(fault, "the file is longer than any puzzle database");
 
   unsigned char header[kHeaderSize];
   if (!ReadAt(file, 0, header, sizeof header)) return Unreadable(fault);

@@ -129,6 +129,8 @@ TEST(VelmoDump, RefusesMalformedDatabases) {
   const Malformed cases[] = {
       {"truncated header", npos, "", 77, file + "the file is too short for a database header!\n\n"},
       {"empty file", npos, "", 0, file + "the file is too short for a database header!\n\n"},
+      {"longer than any database", 262, std::string(5439418 - 262 + 1, '\0'), 0,
+       file + "the file is longer than any puzzle database!\n\n"},
       {"wrong type", 60, "64617461", 0, file + "its type and creator are not Vmpz!\n\n"},
       {"wrong creator", 64, "566D707B", 0, file + "its type and creator are not Vmpz!\n\n"},
       {"name without its zero byte", 0, std::string(64, 'A'), 0, file + "its name is not ended by a zero byte!\n\n"},
@@ -199,7 +201,7 @@ TEST(VelmoDump, UsageAndFiles) {
       {{}, "USAGE:  VelmoDump [database.pdb]\n\n"},
       {{"a.pdb", "b.pdb"}, "USAGE:  VelmoDump [database.pdb]\n\n"},
       {{"missing.pdb"}, "ERROR:  Unable to open missing.pdb!\n\n"},
-      {{"dir"}, "ERROR:  Unable to read dir!\n\n"},
+      {{"dir"}, "ERROR:  Unable to open dir!\n\n"},
   };
   for (const Case& c : cases) {
     const RunResult r = RunVelmoDump(box, c.args);

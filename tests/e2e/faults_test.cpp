@@ -52,6 +52,20 @@ TEST(Faults, DatabaseWriteFailsPartWay) {
   }
 }
 
+TEST(Faults, DatabaseWriteFailsThroughASymlink) {
+  // The file the link leads to is emptied, so it claims no records; the link stays.
+  Sandbox box;
+  box.Put("in.vdb", Puzzles(3));
+  box.Put("real.pdb", "an older database");
+  std::filesystem::create_symlink("real.pdb", box.Path("out.pdb"));
+  const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, {300});
+  EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write out.pdb!\n\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(box.Files(), (Names{"in.vdb", "out.pdb", "real.pdb", "velmodb.tmp"}));
+  EXPECT_TRUE(std::filesystem::is_symlink(box.Path("out.pdb")));
+  EXPECT_EQ(box.Get("real.pdb"), "");
+}
+
 TEST(Faults, DirectoriesAreNoFiles) {
   Sandbox box;
   std::filesystem::create_directory(box.Path("dir"));
