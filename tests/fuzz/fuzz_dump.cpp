@@ -2,41 +2,14 @@
 // source writer. Whatever is accepted must come back through the real source
 // pass as the very records it holds.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
+#include "memory_streams.h"
 #include "pdb/pdbreader.h"
 #include "source/puzzletext.h"
-#include "source/sourcepass.h"
-
-namespace {
 
 using namespace velmo;
-
-void Require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
-
-struct Memory {
-  char* data = nullptr;
-  std::size_t size = 0;
-  ~Memory() { std::free(data); }
-};
-
-// fmemopen refuses an empty buffer; an exhausted one-byte stream stands in.
-std::FILE* OpenBytes(const void* data, std::size_t size) {
-  static char none = 0;
-  std::FILE* f = fmemopen(size ? const_cast<void*>(data) : &none, size ? size : 1, "rb");
-  if (!size) std::fgetc(f);
-  return f;
-}
-
-}  // namespace
+using namespace velmofuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::FILE* file = OpenBytes(data, size);
@@ -64,18 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(text);
   std::fclose(stored);
 
-  std::FILE* in = OpenBytes(source.data, source.size);
   Memory work;
-  std::FILE* outfile = open_memstream(&work.data, &work.size);
-  auto reader = std::make_unique<TextReader>();
-  StartText(*reader, in);
-  Collector collector;
-  StartCollecting(collector, outfile);
-  const PassResult pass = SourcePass(*reader, collector);
-  std::fclose(outfile);
-  std::fclose(in);
-  Require(pass.end == PassEnd::kEndOfSource, "the dump is a valid source");
-  Require(collector.records == view.puzzles, "every puzzle comes back");
+  const Pass pass = RunSourcePass(source.data, source.size, work);
+  Require(pass.result.end == PassEnd::kEndOfSource, "the dump is a valid source");
+  Require(pass.records == view.puzzles, "every puzzle comes back");
   Require(work.size == records.size && (work.size == 0 || std::memcmp(work.data, records.data, work.size) == 0),
           "the same records come back");
   return 0;

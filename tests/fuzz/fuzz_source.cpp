@@ -2,25 +2,16 @@
 // real database writer, on in-memory streams. After each input the work file
 // and the database must be what a stored record and the layout promise.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
+#include "memory_streams.h"
 #include "pdb/pdbwriter.h"
 #include "source/record.h"
-#include "source/sourcepass.h"
 
 namespace {
 
 using namespace velmo;
-
-void Require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using namespace velmofuzz;
 
 std::uint32_t Big32(const char* at) {
   const auto* b = reinterpret_cast<const unsigned char*>(at);
@@ -45,39 +36,23 @@ void CheckRecord(const unsigned char* r) {
   for (std::size_t i = length; i < kRowSize; ++i) Require(category[i] == 0, "category filled with zeros");
 }
 
-struct Memory {
-  char* data = nullptr;
-  std::size_t size = 0;
-  ~Memory() { std::free(data); }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static char none = 0;
-  std::FILE* source = size ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb") : fmemopen(&none, 1, "rb");
-  if (!size) std::fgetc(source);  // an empty source: at its end from the start
   Memory work;
-  std::FILE* outfile = open_memstream(&work.data, &work.size);
-  auto reader = std::make_unique<TextReader>();
-  StartText(*reader, source);
-  Collector collector;
-  StartCollecting(collector, outfile);
-  const PassResult pass = SourcePass(*reader, collector);
-  std::fclose(outfile);
-  std::fclose(source);
-  Require(pass.end != PassEnd::kReadFailed && pass.end != PassEnd::kWriteFailed, "memory streams do not fail");
+  const Pass pass = RunSourcePass(data, size, work);
+  Require(pass.result.end != PassEnd::kReadFailed && pass.result.end != PassEnd::kWriteFailed,
+          "memory streams do not fail");
 
-  const std::size_t n = collector.records;
+  const std::size_t n = pass.records;
   Require(work.size == kRecordSize * n, "records equals the work file's whole records");
   for (std::size_t i = 0; i < n; ++i) CheckRecord(reinterpret_cast<unsigned char*>(work.data) + kRecordSize * i);
 
-  std::FILE* infile = fmemopen(work.size ? work.data : &none, work.size ? work.size : 1, "rb");
-  if (!work.size) std::fgetc(infile);
+  std::FILE* infile = OpenBytes(work.data, work.size);
   Memory db;
   std::FILE* dbfile = open_memstream(&db.data, &db.size);
   char name[kNameSize] = "Fuzz";
-  Require(WriteDatabase(name, collector.records, infile, dbfile) == WriteResult::kWritten, "database written");
+  Require(WriteDatabase(name, static_cast<std::uint16_t>(n), infile, dbfile) == WriteResult::kWritten, "database written");
   std::fclose(dbfile);
   std::fclose(infile);
 
