@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   std::setvbuf(infile, nullptr, _IONBF, 0);
   const WriteResult result = WriteDatabase(name, records, infile, outfile);
   const bool flushed = result == WriteResult::kWritten && std::fflush(outfile) == 0;
-  long position = flushed ? std::ftell(outfile) : -1;
+  const long position = flushed ? std::ftell(outfile) : -1;
   const bool closed = std::fclose(outfile) == 0;
   std::fclose(infile);
   if (!flushed || !closed) {
