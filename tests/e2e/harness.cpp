@@ -151,16 +151,4 @@ std::string Summary(unsigned n) {
          " total bytes.\n\n";
 }
 
-std::string Puzzles(unsigned n) {
-  std::string source;
-  for (unsigned i = 0; i < n; ++i) source += PuzzleSource(i);
-  return source;
-}
-
-std::string Records(unsigned n) {
-  std::string work;
-  for (unsigned i = 0; i < n; ++i) work += PuzzleRecord(i);
-  return work;
-}
-
 }  // namespace velmotest

@@ -54,9 +54,6 @@ extern const std::string kProcessing;
 // "Finished!" and the summary for n puzzles.
 std::string Summary(unsigned n);
 
-// A source of n puzzles, one after the other.
-std::string Puzzles(unsigned n);
-std::string Records(unsigned n);
 
 // Where the puzzle records start in a database of n puzzles.
 inline std::size_t DatabaseHeaderBytes(unsigned n) { return 96 + 8 * std::size_t{n}; }

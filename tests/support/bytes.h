@@ -24,4 +24,8 @@ std::string PuzzleSource(unsigned seed);
 // The 75-byte record that PuzzleSource(seed) gives.
 std::string PuzzleRecord(unsigned seed);
 
+// A source of puzzles 0 to n - 1, one after the other, and its work file.
+std::string Puzzles(unsigned n);
+std::string Records(unsigned n);
+
 }  // namespace velmotest

@@ -13,6 +13,7 @@ namespace {
 using velmo::WriteResult;
 using velmotest::Big;
 using velmotest::Hex;
+using velmotest::Records;
 using velmotest::ShowHex;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -45,12 +46,6 @@ Written Write(const std::string& description, std::uint16_t records, const std::
   File out(std::tmpfile(), std::fclose);
   const WriteResult r = velmo::WriteDatabase(name, records, in.get(), out.get());
   return {r, Contents(out.get())};
-}
-
-std::string Records(std::uint32_t n) {
-  std::string work;
-  for (std::uint32_t i = 0; i < n; ++i) work += velmotest::PuzzleRecord(i);
-  return work;
 }
 
 std::string NameField(const std::string& description) {
