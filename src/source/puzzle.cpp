@@ -16,11 +16,15 @@ void StartCollecting(Collector& c, std::FILE* outfile) {
 
 StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what) {
   c.linecheck[puzzleline] = 1;
-  // The text fits its row; the row's zero bytes after it are still there,
-  // since each kind arrives once per puzzle into a zeroed record.
-  const void* end = std::memchr(what, '\0', kRowSize);
-  const std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - what) : kCells;
-  std::memcpy(c.puzzle + kRowSize * static_cast<std::size_t>(puzzleline), what, length);
+  // The text fits its row: a board row is exactly 14 cells, a category at
+  // most 14 characters. The zero bytes after it are still there, since each
+  // kind arrives once per puzzle into a zeroed record.
+  unsigned char* row = c.puzzle + kRowSize * static_cast<std::size_t>(puzzleline);
+  if (static_cast<std::size_t>(puzzleline) < kBoardRows) {
+    std::memcpy(row, what, kCells);
+  } else {
+    for (std::size_t i = 0; i < kCategoryMax && what[i] != '\0'; ++i) row[i] = static_cast<unsigned char>(what[i]);
+  }
   int arrived = 0;
   for (unsigned char seen : c.linecheck) arrived += seen;
   return arrived == 5 ? StorePuzzle(c) : StoreResult::kCollecting;
