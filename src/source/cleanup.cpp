@@ -10,7 +10,7 @@ bool IsBlank(char c) { return c == '\0' || c == '\n' || c == '\r' || c == ' ' ||
 
 }  // namespace
 
-void CleanUp(char* what) {
+std::size_t CleanUp(char* what) {
   std::size_t x = std::strlen(what);
   // Position 0 is left to the leading scan, so a string of blanks ends up empty.
   while (x > 0 && IsBlank(what[x])) --x;
@@ -20,6 +20,7 @@ void CleanUp(char* what) {
   x = 0;
   while (x < length && IsBlank(what[x])) ++x;
   if (x > 0) std::memmove(what, what + x, length - x + 1);
+  return length - x;
 }
 
 }  // namespace velmo

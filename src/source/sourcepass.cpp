@@ -1,7 +1,5 @@
 #include "source/sourcepass.h"
 
-#include <cstring>
-
 #include "source/cleanup.h"
 #include "source/linetest.h"
 
@@ -17,9 +15,8 @@ PassResult SourcePass(TextReader& in, Collector& c) {
     // An unterminated last line is neither counted nor tested.
     if (in.eof) return {PassEnd::kEndOfSource, line};
     ++line;
-    CleanUp(buffer);
     // A NUL inside the line ends its text.
-    const std::size_t length = std::strlen(buffer);
+    const std::size_t length = CleanUp(buffer);
     int index = 0;
     switch (TestLine(buffer, length, c.linecheck, index)) {
       case LineVerdict::kSkip: continue;

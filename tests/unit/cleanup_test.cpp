@@ -30,14 +30,14 @@ TEST(CleanUp, TrimsBlanksAtBothEndsOnly) {
   for (const Case& c : cases) {
     char buffer[256] = {};
     c.in.copy(buffer, c.in.size());
-    velmo::CleanUp(buffer);
+    EXPECT_EQ(velmo::CleanUp(buffer), c.out.size()) << "input \"" << c.in << "\"";
     EXPECT_EQ(std::string(buffer), c.out) << "input \"" << c.in << "\"";
   }
 }
 
 TEST(CleanUp, StopsAtAnEmbeddedNul) {
   char buffer[256] = "1ab\0cd\n";
-  velmo::CleanUp(buffer);
+  EXPECT_EQ(velmo::CleanUp(buffer), 3u);
   EXPECT_STREQ(buffer, "1ab");
 }
 
