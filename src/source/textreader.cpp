@@ -1,5 +1,7 @@
 #include "source/textreader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace velmo {
@@ -49,6 +51,19 @@ bool Refill(TextReader& in) {
   return true;
 }
 
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
+
+// The index of the first line feed among the 8 bytes of `v` in memory order,
+// or 8. The zero-byte test is exact, so it holds for either byte order.
+unsigned FirstLineFeed(std::uint64_t v) {
+  const std::uint64_t t = v ^ kLineFeeds;
+  const std::uint64_t zero = ~(((t & kLow7) + kLow7) | t | kLow7);
+  if (zero == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little) return static_cast<unsigned>(std::countr_zero(zero)) / 8;
+  return static_cast<unsigned>(std::countl_zero(zero)) / 8;
+}
+
 }  // namespace
 
 void StartText(TextReader& in, std::FILE* file) {
@@ -61,6 +76,26 @@ void StartText(TextReader& in, std::FILE* file) {
 }
 
 std::size_t ReadLine(TextReader& in, char* buffer) {
+  // Most lines lie whole inside the block: look for the line feed eight bytes
+  // at a time, copying as it goes. The window of kBufferSize bytes fits both
+  // the block's rest and the buffer, so the overshoot stays inside them.
+  if (in.len - in.pos >= kBufferSize) {
+    const unsigned char* from = in.block + in.pos;
+    std::size_t take = kLineMax;
+    for (std::size_t i = 0; i < kLineMax; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, from + i, sizeof v);
+      std::memcpy(buffer + i, &v, sizeof v);
+      const unsigned k = FirstLineFeed(v);
+      if (k < 8) {
+        if (i + k < kLineMax) take = i + k + 1;
+        break;
+      }
+    }
+    buffer[take] = '\0';
+    in.pos += take;
+    return take;
+  }
   std::size_t n = 0;
   while (n < kLineMax) {
     // A block may translate to nothing (all carriage returns), so loop.

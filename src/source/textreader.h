@@ -24,7 +24,7 @@ struct TextReader {
 // `file` should be opened for binary reading; the translation happens here.
 void StartText(TextReader& in, std::FILE* file);
 
-// Takes characters into `buffer` until it has taken a line feed (kept),
+// Takes characters into `buffer` (kBufferSize bytes) until it has taken a line feed (kept),
 // kLineMax characters, or needs one more after the input has ended (which
 // sets `eof`). Appends a NUL unless no character was taken at the end of the
 // input. Returns the number of characters taken.

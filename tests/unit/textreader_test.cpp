@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,48 @@ TEST(ReadLine, LinesAcrossBlockBoundaries) {
   }
   expected.push_back("EOF:");
   EXPECT_EQ(Reads(bytes), expected);
+}
+
+// The reads as the text rules describe them, one character at a time.
+std::vector<std::string> ReferenceReads(const std::string& bytes) {
+  std::string text;
+  for (char c : bytes) {
+    if (c == '\x1A') break;
+    if (c != '\r') text += c;
+  }
+  std::vector<std::string> reads;
+  std::size_t pos = 0;
+  for (;;) {
+    std::string taken;
+    while (taken.size() < kLineMax && pos < text.size()) {
+      taken += text[pos++];
+      if (taken.back() == '\n') break;
+    }
+    const bool ended = taken.size() < kLineMax && (taken.empty() || taken.back() != '\n');
+    reads.push_back(ended ? "EOF:" + taken : taken);
+    if (ended) return reads;
+  }
+}
+
+TEST(ReadLine, AgreesWithTheRulesOnRandomText) {
+  // Line lengths around every limit, and every byte the rules treat apart.
+  std::mt19937 rng(254);
+  const char special[] = {'\n', '\r', '\0', ' ', '\t', '\xFF'};
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    const std::size_t size = rng() % (3 * velmo::kTextBlock);
+    while (bytes.size() < size) {
+      const std::size_t line = rng() % 4 == 0 ? 250 + rng() % 10 : rng() % 600;
+      for (std::size_t i = 0; i < line; ++i) {
+        const unsigned r = rng() % 1000;
+        bytes += r < 3 ? special[rng() % sizeof special] : static_cast<char>('a' + r % 26);
+      }
+      bytes += rng() % 3 == 0 ? "\r\n" : "\n";
+    }
+    if (round % 4 == 0) bytes.pop_back();  // an unterminated last line
+    if (round % 8 == 1) bytes.insert(rng() % (bytes.size() + 1), 1, '\x1A');
+    ASSERT_EQ(Reads(bytes), ReferenceReads(bytes)) << "round " << round;
+  }
 }
 
 TEST(ReadLine, AFailedReadIsNotTheEnd) {
