@@ -79,6 +79,7 @@ std::size_t ReadLine(TextReader& in, char* buffer) {
   // Most lines lie whole inside the block: look for the line feed eight bytes
   // at a time, copying as it goes. The window of kBufferSize bytes fits both
   // the block's rest and the buffer, so the overshoot stays inside them.
+  static_assert((kLineMax + 7) / 8 * 8 <= kBufferSize, "the eight-byte steps stay inside the window");
   if (in.len - in.pos >= kBufferSize) {
     const unsigned char* from = in.block + in.pos;
     std::size_t take = kLineMax;
