@@ -37,14 +37,19 @@ sub elapsed {
 
 sub median { my @s = sort { $a <=> $b } @_; return $s[@s / 2] }
 
-# Peak resident memory of the exec'd program itself, in KiB.
+# Peak resident memory of the exec'd program itself, in KiB: the median of
+# several runs, since a single one varies by whole pages.
 sub peak_rss {
     my ($dir, @cmd) = @_;
     return 'n/a' unless $has_time;
-    run_quiet($dir, '/usr/bin/time', '-o', "$dir/rss", '-f', '%M', @cmd);
-    open my $f, '<', "$dir/rss" or die;
-    chomp(my $kib = <$f>);
-    return $kib;
+    my @kib;
+    for (1 .. 7) {
+        run_quiet($dir, '/usr/bin/time', '-o', "$dir/rss", '-f', '%M', @cmd);
+        open my $f, '<', "$dir/rss" or die;
+        chomp(my $k = <$f>);
+        push @kib, $k;
+    }
+    return median(@kib);
 }
 
 sub instructions {
