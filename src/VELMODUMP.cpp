@@ -69,9 +69,10 @@ int main(int argc, char** argv) {
   std::fputs("// VelmoDump of \"", stdout);
   PrintName(view.name);
   std::printf("\": %u puzzles\n", unsigned{view.puzzles});
+  const bool positioned = SeekPuzzles(file, view);
   for (std::uint32_t k = 1; k <= view.puzzles; ++k) {
     unsigned char record[kRecordSize];
-    if (!ReadPuzzle(file, view, k, record)) {
+    if (!positioned || !ReadPuzzle(file, record)) {
       std::fclose(file);
       std::fprintf(stderr, "ERROR:  Unable to read %s!\n\n", path);
       return kNoDump;

@@ -15,7 +15,6 @@ constexpr std::size_t kGapSize = 2;  // the two zero bytes after the record list
 constexpr std::size_t kHeaderRecordSize = 8;
 
 // Offsets in the database header.
-constexpr std::size_t kAttributesAt = 32;
 constexpr std::size_t kCreationDateAt = 36;
 constexpr std::size_t kModificationDateAt = 40;
 constexpr std::size_t kTypeAt = 60;

@@ -89,14 +89,18 @@ bool CheckDatabase(std::FILE* file, DatabaseView& view, Fault& fault) {
   view.firstPuzzle = static_cast<std::uint32_t>(first) + kHeaderRecordSize;
   for (std::uint32_t k = 1; k <= puzzles; ++k) {
     unsigned char record[kRecordSize];
-    if (std::fread(record, 1, sizeof record, file) != sizeof record) return Unreadable(fault);
+    if (!ReadPuzzle(file, record)) return Unreadable(fault);
     if (const char* what = CheckRecord(record)) return Fail(fault, what, k);
   }
   return true;
 }
 
-bool ReadPuzzle(std::FILE* file, const DatabaseView& view, std::uint32_t k, unsigned char record[kRecordSize]) {
-  return ReadAt(file, static_cast<long>(view.firstPuzzle + kRecordSize * (k - 1)), record, kRecordSize);
+bool SeekPuzzles(std::FILE* file, const DatabaseView& view) {
+  return std::fseek(file, static_cast<long>(view.firstPuzzle), SEEK_SET) == 0;
+}
+
+bool ReadPuzzle(std::FILE* file, unsigned char record[kRecordSize]) {
+  return std::fread(record, 1, kRecordSize, file) == kRecordSize;
 }
 
 }  // namespace velmo

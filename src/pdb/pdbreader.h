@@ -25,7 +25,9 @@ struct Fault {
 // record; true when all of it is a puzzle database that VelmoDB could write.
 bool CheckDatabase(std::FILE* file, DatabaseView& view, Fault& fault);
 
-// Reads puzzle record `k` (1 to view.puzzles) of a checked database.
-bool ReadPuzzle(std::FILE* file, const DatabaseView& view, std::uint32_t k, unsigned char record[kRecordSize]);
+// Positions a checked database at its first puzzle record; then each
+// ReadPuzzle reads the next one, in order.
+bool SeekPuzzles(std::FILE* file, const DatabaseView& view);
+bool ReadPuzzle(std::FILE* file, unsigned char record[kRecordSize]);
 
 }  // namespace velmo

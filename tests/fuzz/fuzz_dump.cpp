@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Memory records;
   std::FILE* text = open_memstream(&source.data, &source.size);
   std::FILE* stored = open_memstream(&records.data, &records.size);
+  Require(SeekPuzzles(file, view), "a checked database can be positioned");
   for (std::uint32_t k = 1; k <= view.puzzles; ++k) {
     unsigned char record[kRecordSize];
-    Require(ReadPuzzle(file, view, k, record), "a checked record can be read");
+    Require(ReadPuzzle(file, record), "a checked record can be read");
     char lines[kSourceMax];
     std::fwrite(lines, 1, WriteSource(record, lines), text);
     std::fwrite(record, 1, kRecordSize, stored);
