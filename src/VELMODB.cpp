@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "fileid.h"
+#include "safefile.h"
 #include "pdb/pdbwriter.h"
 #include "source/sourcepass.h"
 #include "source/workfile.h"
@@ -39,7 +40,7 @@ constexpr char kBanner[] =
     "\n";
 
 constexpr std::size_t kDescriptionMax = kNameSize - 1;
-constexpr std::size_t kOutputBuffer = 1 << 15;
+constexpr std::size_t kStreamBuffer = 1 << 15;
 
 // One formatted print, shown at once: the progress message must stand on the
 // screen while the pass runs.
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
     Say("ERROR:  Unable to open %s!\n\n", source);
     return kNoDatabase;
   }
-  // One file named twice would be emptied or overwritten before it is read.
+  // One file named twice would be replaced before it is read, or the
+  // database would take the work file's place.
   const FileId workId = IdOf(kWorkFileName);
   const FileId databaseId = IdOf(database);
   const char* collision = nullptr;
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
     named = source;
   } else if (SameFile(databaseId, sourceId)) {
     collision = "ERROR:  Database %s is the source file!\n\n";
-  } else if (SameFile(databaseId, workId)) {
+  } else if (SameFile(databaseId, workId) || LeadsTo(database, kWorkFileName)) {
     collision = "ERROR:  Database %s is the work file velmodb.tmp!\n\n";
   }
   if (collision) {
@@ -109,22 +111,14 @@ int main(int argc, char** argv) {
     Say(collision, named);
     return kNoDatabase;
   }
-  std::FILE* outfile = CreateWorkFile();
-  if (!outfile) {
+  NewFile work;
+  if (!CreateWorkFile(work)) {
     std::fclose(infile);
     Say("ERROR:  Unable to open velmodb.tmp!\n\n");
     return kNoDatabase;
   }
-  // A database path that did not exist yet can still lead to the work file.
-  if (SameFile(IdOf(database), IdOf(outfile))) {
-    std::fclose(outfile);
-    std::fclose(infile);
-    Say("ERROR:  Database %s is the work file velmodb.tmp!\n\n", database);
-    return kNoDatabase;
-  }
-  // One buffer serves the work file, then the database: never both at once.
-  char streamBuffer[kOutputBuffer];
-  std::setvbuf(outfile, streamBuffer, _IOFBF, sizeof streamBuffer);
+  char workBuffer[kStreamBuffer];
+  std::setvbuf(work.stream, workBuffer, _IOFBF, sizeof workBuffer);
   std::setvbuf(infile, nullptr, _IONBF, 0);
   Say("Processing...  ");
 
@@ -132,40 +126,33 @@ int main(int argc, char** argv) {
   TextReader in;
   StartText(in, infile);
   Collector collector;
-  StartCollecting(collector, outfile);
+  StartCollecting(collector, work.stream);
   const PassResult pass = SourcePass(in, collector);
-  const bool workWritten = CloseWritten(outfile);
   std::fclose(infile);
-  if (pass.end == PassEnd::kWriteFailed || !workWritten) {
+  if (pass.end == PassEnd::kWriteFailed || !PublishWorkFile(work)) {
+    CloseNew(work);
     Say("\n\nERROR:  Unable to write velmodb.tmp!\n\n");
     return kNoDatabase;
   }
   ReportPassEnd(pass, source);
   const std::uint16_t records = collector.records;
 
-  infile = std::fopen(kWorkFileName, "rb");
-  if (!infile) {
-    Say("\n\nERROR:  Unable to open velmodb.tmp!\n\n");
-    return kNoDatabase;
-  }
-  outfile = std::fopen(database, "wb");
-  if (!outfile) {
-    std::fclose(infile);
+  NewFile db;
+  if (!OpenNew(db, database, Follow::kLinks)) {
+    CloseNew(work);
     Say("\n\nERROR:  Unable to open %s!\n\n", database);
     return kNoDatabase;
   }
-  // Only a file this run created or emptied is removed after a failure, never a device.
-  const bool removable = IdOf(outfile).regular;
-  std::setvbuf(outfile, streamBuffer, _IOFBF, sizeof streamBuffer);
-  std::setvbuf(infile, nullptr, _IONBF, 0);
-  const WriteResult result = WriteDatabase(name, records, infile, outfile);
-  const bool flushed = result == WriteResult::kWritten && std::fflush(outfile) == 0;
-  const long position = flushed ? std::ftell(outfile) : -1;
-  const bool closed = std::fclose(outfile) == 0;
-  std::fclose(infile);
-  if (!flushed || !closed) {
-    // An incomplete database would claim records it does not hold.
-    if (removable) DiscardFile(database);
+  char databaseBuffer[kStreamBuffer];
+  std::setvbuf(db.stream, databaseBuffer, _IOFBF, sizeof databaseBuffer);
+  const WriteResult result = WriteDatabase(name, records, work.stream, db.stream);
+  const bool flushed = result == WriteResult::kWritten && std::fflush(db.stream) == 0;
+  const long position = flushed ? std::ftell(db.stream) : -1;
+  const bool published = flushed && Publish(db, false);
+  CloseNew(work);
+  if (!published) {
+    // The old database stays as it was; the new one is dropped.
+    CloseNew(db);
     if (result == WriteResult::kReadFailed) {
       Say("\n\nERROR:  Unable to read velmodb.tmp!\n\n");
     } else {

@@ -17,10 +17,6 @@ struct FileId {
 FileId IdOf(std::FILE* file);
 FileId IdOf(const char* path);  // follows symlinks; `known` is false if nothing is there
 
-// Removes a database that could not be written whole. Through a symbolic
-// link the file it leads to is emptied instead, and the link stays.
-void DiscardFile(const char* path);
-
 inline bool SameFile(const FileId& a, const FileId& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode;
 }

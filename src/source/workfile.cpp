@@ -2,15 +2,14 @@
 
 namespace velmo {
 
-std::FILE* CreateWorkFile() { return std::fopen(kWorkFileName, "wb"); }
+bool CreateWorkFile(NewFile& work) { return OpenNew(work, kWorkFileName, Follow::kName); }
 
 bool WriteRecord(std::FILE* outfile, const unsigned char record[kRecordSize]) {
   return std::fwrite(record, 1, kRecordSize, outfile) == kRecordSize;
 }
 
-bool CloseWritten(std::FILE* file) {
-  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  return std::fclose(file) == 0 && flushed;
+bool PublishWorkFile(NewFile& work) {
+  return Publish(work, true) && std::fseek(work.stream, 0, SEEK_SET) == 0;
 }
 
 }  // namespace velmo

@@ -1,21 +1,25 @@
-// The work file: the records of one run back to back, nothing else.
+// The work file: the records of one run back to back, nothing else. Each run
+// writes its own and makes it `velmodb.tmp` only once it is complete.
 #pragma once
 
 #include <cstdio>
 
+#include "safefile.h"
 #include "source/record.h"
 
 namespace velmo {
 
 inline constexpr char kWorkFileName[] = "velmodb.tmp";
 
-// Creates or empties the work file; nullptr when that fails.
-std::FILE* CreateWorkFile();
+// Opens this run's work file, new and empty; false when it cannot be made
+// (or `velmodb.tmp` is a directory, or a file that may not be written).
+bool CreateWorkFile(NewFile& work);
 
 // Appends one record in one write.
 bool WriteRecord(std::FILE* outfile, const unsigned char record[kRecordSize]);
 
-// Flushes and closes; false when anything written was lost.
-bool CloseWritten(std::FILE* file);
+// Makes the complete work file `velmodb.tmp` and positions it at its start
+// for reading back; false when a record was lost or it cannot be renamed.
+bool PublishWorkFile(NewFile& work);
 
 }  // namespace velmo

@@ -25,21 +25,23 @@ TEST(Faults, DatabaseOnAFullDevice) {
 }
 
 TEST(Faults, WorkFileWriteFailsPartWay) {
-  // The limit falls inside the work file: the pass ends at once.
+  // The limit falls inside the work file: the pass ends at once, and the
+  // work file of the earlier run stays as it was.
   for (unsigned n : {3u, 2000u}) {
     Sandbox box;
     box.Put("in.vdb", Puzzles(n) + "this line is never read\n");
+    box.Put("velmodb.tmp", Records(1));
     const long long limit = 75 * n - 50;
     const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, {limit});
     EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write velmodb.tmp!\n\n") << n;
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(box.Files(), (Names{"in.vdb", "velmodb.tmp"}));
-    EXPECT_LE(box.Get("velmodb.tmp").size(), static_cast<std::size_t>(limit));
+    EXPECT_EQ(box.Get("velmodb.tmp"), Records(1));
   }
 }
 
 TEST(Faults, DatabaseWriteFailsPartWay) {
-  // The work file fits, the database does not: the part written is removed.
+  // The work file fits, the database does not: the old database stays whole.
   for (unsigned n : {3u, 2000u}) {
     Sandbox box;
     box.Put("in.vdb", Puzzles(n));
@@ -47,13 +49,14 @@ TEST(Faults, DatabaseWriteFailsPartWay) {
     const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, {96 + 83 * n - 40});
     EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write out.pdb!\n\n") << n;
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(box.Files(), (Names{"in.vdb", "velmodb.tmp"}));
+    EXPECT_EQ(box.Files(), (Names{"in.vdb", "out.pdb", "velmodb.tmp"}));
+    EXPECT_EQ(box.Get("out.pdb"), "an older database");
     EXPECT_EQ(box.Get("velmodb.tmp"), Records(n));
   }
 }
 
 TEST(Faults, DatabaseWriteFailsThroughASymlink) {
-  // The file the link leads to is emptied, so it claims no records; the link stays.
+  // The file the link leads to stays as it was, and so does the link.
   Sandbox box;
   box.Put("in.vdb", Puzzles(3));
   box.Put("real.pdb", "an older database");
@@ -63,7 +66,7 @@ TEST(Faults, DatabaseWriteFailsThroughASymlink) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(box.Files(), (Names{"in.vdb", "out.pdb", "real.pdb", "velmodb.tmp"}));
   EXPECT_TRUE(std::filesystem::is_symlink(box.Path("out.pdb")));
-  EXPECT_EQ(box.Get("real.pdb"), "");
+  EXPECT_EQ(box.Get("real.pdb"), "an older database");
 }
 
 TEST(Faults, DirectoriesAreNoFiles) {
@@ -142,18 +145,13 @@ TEST(Faults, OneFileNamedTwiceIsRefused) {
       if (sourceIsWork && !workExists) continue;  // then it is only a missing source
       const Names before = box.Files();
       const RunResult r = RunVelmoDB(box, c.args, {});
-      // Without a work file yet, a database that leads to it is caught once it is made.
+      // Without a work file yet, a database that would lead to it is caught all the same.
       EXPECT_EQ(r.out, kBanner + c.message) << c.what << (workExists ? "" : ", no work file yet");
       EXPECT_EQ(r.status, 2) << c.what;
       EXPECT_EQ(box.Get("in.vdb"), Puzzles(2)) << c.what;
-      const bool databaseIsWork = c.message.find("is the work file") != std::string::npos;
-      if (workExists || !databaseIsWork) {
-        EXPECT_EQ(box.Files(), before) << c.what;
-        if (workExists) {
-          EXPECT_EQ(box.Get("velmodb.tmp"), Records(1)) << c.what;
-        }
-      } else {
-        EXPECT_EQ(box.Get("velmodb.tmp"), "") << c.what;
+      EXPECT_EQ(box.Files(), before) << c.what;
+      if (workExists) {
+        EXPECT_EQ(box.Get("velmodb.tmp"), Records(1)) << c.what;
       }
     }
   }

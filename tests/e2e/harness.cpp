@@ -145,6 +145,33 @@ RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args)
   return RunCommand(box, argv);
 }
 
+int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = Runner();
+  argv.push_back(ProgramUnderTest());
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> words;
+  for (const std::string& a : argv) words.push_back(const_cast<char*>(a.c_str()));
+  words.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    if (chdir(box.dir.c_str()) != 0) _exit(126);
+    execvp(words[0], words.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int Finish(int pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::string Summary(unsigned n) {
   return "Finished!\n\n- " + std::to_string(n) + " puzzles written.\n- 75 bytes each.\n- " +
          std::to_string(75 * n) + " puzzle bytes.\n- " + std::to_string(velmo::DatabaseSize(n)) +

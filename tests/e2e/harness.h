@@ -42,6 +42,11 @@ RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args)
 // Runs any command in the sandbox, with no runner.
 RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, RunOptions options = {});
 
+// Starts VelmoDB in the sandbox without waiting, its output thrown away;
+// Finish waits for it and gives its exit status, or 128 + the signal.
+int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args);
+int Finish(int pid);
+
 std::vector<std::string> Runner();
 std::string ProgramUnderTest();
 std::string DumpUnderTest();

@@ -25,13 +25,4 @@ FileId IdOf(const char* path) {
   return FromStat(st);
 }
 
-void DiscardFile(const char* path) {
-  struct stat st;
-  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (std::FILE* f = std::fopen(path, "wb")) std::fclose(f);
-    return;
-  }
-  std::remove(path);
-}
-
 }  // namespace velmo

@@ -1,0 +1,223 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+#include "safefile.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr int kMaxLinks = 40;
+constexpr char kPartial[] = "velmodb-partial-";  // what a SIGKILL can leave says what it is
+
+static_assert(sizeof(sigset_t) <= sizeof(NewFile::saved));
+
+bool Join(char* out, const char* a, std::size_t alen, const char* b) {
+  const std::size_t blen = std::strlen(b);
+  if (alen + 1 + blen >= kPathMax) return false;
+  std::memmove(out, a, alen);
+  out[alen] = '/';
+  std::memcpy(out + alen + 1, b, blen + 1);
+  return true;
+}
+
+bool Copy(char* out, const char* from) {
+  const std::size_t length = std::strlen(from);
+  if (length >= kPathMax) return false;
+  std::memmove(out, from, length + 1);
+  return true;
+}
+
+// The directory part of `path` and where its last component starts.
+const char* SplitPath(const char* path, char* dir) {
+  const char* slash = std::strrchr(path, '/');
+  if (!slash) {
+    std::memcpy(dir, ".", 2);
+    return path;
+  }
+  const std::size_t length = slash == path ? 1 : static_cast<std::size_t>(slash - path);
+  std::memcpy(dir, path, length);
+  dir[length] = '\0';
+  return slash + 1;
+}
+
+// Follows symbolic links from `path` to the name that holds the file, or
+// would hold it: a dangling link leads to the file it names.
+bool ResolveLinks(const char* path, char* out) {
+  if (!Copy(out, path)) return false;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat st;
+    if (lstat(out, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char link[kPathMax];
+    const ssize_t n = readlink(out, link, sizeof link - 1);
+    if (n < 0) return false;
+    link[n] = '\0';
+    if (link[0] == '/') {
+      if (!Copy(out, link)) return false;
+      continue;
+    }
+    const char* slash = std::strrchr(out, '/');
+    if (!slash) {
+      if (!Copy(out, link)) return false;
+    } else if (!Join(out, out, static_cast<std::size_t>(slash - out), link)) {
+      return false;
+    }
+  }
+  return false;
+}
+
+void HoldSignals(NewFile& f) {
+  if (f.masked) return;
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, s);
+  sigprocmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(f.saved));
+  f.masked = true;
+}
+
+// A signal held back meanwhile ends the run now, with no name left behind.
+void ReleaseSignals(NewFile& f) {
+  if (!f.masked) return;
+  f.masked = false;
+  sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(f.saved), nullptr);
+}
+
+// Writes into f.temp a name beside the target that nothing else uses yet.
+bool NextName(NewFile& f, unsigned attempt) {
+  char dir[kPathMax];
+  SplitPath(f.target, dir);
+  char base[64];
+  std::snprintf(base, sizeof base, "%s%ld-%u", kPartial, static_cast<long>(getpid()), attempt);
+  return Join(f.temp, dir, std::strlen(dir), base);
+}
+
+// A file no name leads to, which vanishes by itself if the run dies.
+int OpenUnnamed(const char* dir) {
+#ifdef O_TMPFILE
+  // Naming it later goes through /proc.
+  if (access("/proc/self/fd", X_OK) == 0) return open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+#endif
+  (void)dir;
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+int OpenNamed(NewFile& f) {
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    if (!NextName(f, attempt)) return -1;
+    const int fd = open(f.temp, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool LinkUnnamed(NewFile& f) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fileno(f.stream));
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    if (!NextName(f, attempt)) return false;
+    if (linkat(AT_FDCWD, self, AT_FDCWD, f.temp, AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool OpenNew(NewFile& f, const char* path, Follow follow) {
+  f.stream = nullptr;
+  f.direct = f.named = f.masked = false;
+  f.temp[0] = '\0';
+  struct stat st;
+  if (follow == Follow::kLinks) {
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+      if (S_ISDIR(st.st_mode)) return false;
+      f.direct = true;
+      f.stream = std::fopen(path, "wb");
+      return f.stream != nullptr;
+    }
+    if (!ResolveLinks(path, f.target)) return false;
+  } else if (!Copy(f.target, path)) {
+    return false;
+  }
+  const bool found = lstat(f.target, &st) == 0;
+  if (found && S_ISDIR(st.st_mode)) return false;
+  const bool exists = found && S_ISREG(st.st_mode);
+  // A file that cannot be written in place is not replaced either.
+  if (exists && access(f.target, W_OK) != 0) return false;
+
+  char dir[kPathMax];
+  if (*SplitPath(f.target, dir) == '\0') return false;
+  int fd = OpenUnnamed(dir);
+  if (fd < 0) {
+    HoldSignals(f);
+    fd = OpenNamed(f);
+    if (fd < 0) {
+      ReleaseSignals(f);
+      return false;
+    }
+    f.named = true;
+  }
+  if (exists) {
+    (void)fchown(fd, st.st_uid, st.st_gid);
+    fchmod(fd, st.st_mode & 07777);
+  }
+  f.stream = fdopen(fd, "w+b");
+  if (!f.stream) {
+    close(fd);
+    CloseNew(f);
+    return false;
+  }
+  return true;
+}
+
+bool Publish(NewFile& f, bool keepOpen) {
+  if (f.direct) {
+    const bool flushed = std::fflush(f.stream) == 0 && !std::ferror(f.stream);
+    const bool closed = std::fclose(f.stream) == 0;
+    f.stream = nullptr;
+    return flushed && closed;
+  }
+  if (std::fflush(f.stream) != 0 || std::ferror(f.stream)) return false;
+  if (!f.named) {
+    HoldSignals(f);
+    if (!LinkUnnamed(f)) return false;
+    f.named = true;
+  }
+  if (!keepOpen) {
+    const bool closed = std::fclose(f.stream) == 0;
+    f.stream = nullptr;
+    if (!closed) return false;
+  }
+  if (std::rename(f.temp, f.target) != 0) return false;
+  f.named = false;
+  ReleaseSignals(f);
+  return true;
+}
+
+void CloseNew(NewFile& f) {
+  if (f.stream) std::fclose(f.stream);
+  f.stream = nullptr;
+  if (f.named) unlink(f.temp);
+  f.named = false;
+  ReleaseSignals(f);
+}
+
+bool LeadsTo(const char* path, const char* name) {
+  char target[kPathMax];
+  char dir[kPathMax];
+  if (!ResolveLinks(path, target)) return false;
+  if (std::strcmp(SplitPath(target, dir), name) != 0) return false;
+  struct stat here;
+  struct stat there;
+  return stat(".", &here) == 0 && stat(dir, &there) == 0 && here.st_dev == there.st_dev &&
+         here.st_ino == there.st_ino;
+}
+
+}  // namespace velmo
