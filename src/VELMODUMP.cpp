@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cli/options.h"
 #include "fileid.h"
 #include "pdb/pdbreader.h"
 #include "source/puzzletext.h"
@@ -35,7 +36,31 @@ void PrintName(const char* name) {
 
 }  // namespace
 
+constexpr char kHelp[] =
+    "Usage: VelmoDump DATABASE.pdb > SOURCE.vdb\n"
+    "Write a puzzle database back as puzzle source, which VelmoDB turns into\n"
+    "the same database again, given the same description.\n"
+    "\n"
+    "      --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 dumped, 1 not a puzzle database, 2 usage or a file that\n"
+    "cannot be opened, read or written.\n";
+
 int main(int argc, char** argv) {
+  const OptionKind kind = argc == 2 ? KindOf(argv[1]) : OptionKind::kOperand;
+  if (kind == OptionKind::kHelp) {
+    std::fputs(kHelp, stdout);
+    return kDumped;
+  }
+  if (kind == OptionKind::kVersion) {
+    PrintVersion("VelmoDump");
+    return kDumped;
+  }
+  if (kind == OptionKind::kUnknown) {
+    UsageError("VelmoDump", "unrecognized option", argv[1]);
+    return kNoDump;
+  }
   if (argc != 2) {
     std::fputs("USAGE:  VelmoDump [database.pdb]\n\n", stderr);
     return kNoDump;

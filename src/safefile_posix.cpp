@@ -165,7 +165,9 @@ bool OpenNew(NewFile& f, const char* path, Follow follow) {
     f.named = true;
   }
   if (exists) {
-    (void)fchown(fd, st.st_uid, st.st_gid);
+    // The owner can only be kept where the run may give files away; the
+    // permission bits are kept in any case, after it, as chown clears set-id bits.
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
     fchmod(fd, st.st_mode & 07777);
   }
   f.stream = fdopen(fd, "w+b");

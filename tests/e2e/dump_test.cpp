@@ -202,6 +202,7 @@ TEST(VelmoDump, UsageAndFiles) {
       {{"a.pdb", "b.pdb"}, "USAGE:  VelmoDump [database.pdb]\n\n"},
       {{"missing.pdb"}, "ERROR:  Unable to open missing.pdb!\n\n"},
       {{"dir"}, "ERROR:  Unable to open dir!\n\n"},
+      {{"--frobnicate"}, "VelmoDump: unrecognized option '--frobnicate'\nTry 'VelmoDump --help' for more information.\n"},
   };
   for (const Case& c : cases) {
     const RunResult r = RunVelmoDump(box, c.args);
@@ -209,6 +210,19 @@ TEST(VelmoDump, UsageAndFiles) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
   }
+}
+
+TEST(VelmoDump, HelpAndVersion) {
+  Sandbox box;
+  RunResult r = RunVelmoDump(box, {"--help"});
+  EXPECT_EQ(r.out.rfind("Usage: VelmoDump DATABASE.pdb", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("--version"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  r = RunVelmoDump(box, {"--version"});
+  EXPECT_EQ(r.out, "VelmoDump (VelmoDB) 1.00\nCopyright (c) 2026 The VelmoDB developers\nMIT License.\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(box.Files().empty());
 }
 
 TEST(VelmoDump, AFailedWriteIsReported) {

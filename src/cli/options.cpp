@@ -1,0 +1,32 @@
+#include "cli/options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/version.h"
+
+namespace velmo {
+
+OptionKind KindOf(const char* arg) {
+  if (std::strcmp(arg, "--help") == 0) return OptionKind::kHelp;
+  if (std::strcmp(arg, "--version") == 0) return OptionKind::kVersion;
+  if (std::strcmp(arg, "--") == 0) return OptionKind::kEndOfOptions;
+  if (arg[0] == '-' && arg[1] != '\0') return OptionKind::kUnknown;
+  return OptionKind::kOperand;
+}
+
+void PrintVersion(const char* program) {
+  std::printf("%s (VelmoDB) %s\nCopyright (c) 2026 The VelmoDB developers\nMIT License.\n", program,
+              kVersion);
+}
+
+void UsageError(const char* program, const char* text, const char* arg) {
+  if (arg) {
+    std::fprintf(stderr, "%s: %s '%s'\n", program, text, arg);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", program, text);
+  }
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
+}
+
+}  // namespace velmo
