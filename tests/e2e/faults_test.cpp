@@ -32,7 +32,7 @@ TEST(Faults, WorkFileWriteFailsPartWay) {
     box.Put("in.vdb", Puzzles(n) + "this line is never read\n");
     box.Put("velmodb.tmp", Records(1));
     const long long limit = 75 * n - 50;
-    const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, {limit});
+    const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, SizeLimit(limit));
     EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write velmodb.tmp!\n\n") << n;
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(box.Files(), (Names{"in.vdb", "velmodb.tmp"}));
@@ -46,7 +46,7 @@ TEST(Faults, DatabaseWriteFailsPartWay) {
     Sandbox box;
     box.Put("in.vdb", Puzzles(n));
     box.Put("out.pdb", "an older database");
-    const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, {96 + 83 * n - 40});
+    const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, SizeLimit(96 + 83 * n - 40));
     EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write out.pdb!\n\n") << n;
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(box.Files(), (Names{"in.vdb", "out.pdb", "velmodb.tmp"}));
@@ -61,7 +61,7 @@ TEST(Faults, DatabaseWriteFailsThroughASymlink) {
   box.Put("in.vdb", Puzzles(3));
   box.Put("real.pdb", "an older database");
   std::filesystem::create_symlink("real.pdb", box.Path("out.pdb"));
-  const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, {300});
+  const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, SizeLimit(300));
   EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write out.pdb!\n\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(box.Files(), (Names{"in.vdb", "out.pdb", "real.pdb", "velmodb.tmp"}));

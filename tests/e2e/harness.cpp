@@ -78,6 +78,7 @@ std::string Program(const char* variable, const char* built) {
 
 std::string ProgramUnderTest() { return Program("VELMODB_BIN", VELMODB_DEFAULT_BIN); }
 std::string DumpUnderTest() { return Program("VELMODUMP_BIN", VELMODUMP_DEFAULT_BIN); }
+std::string LayoutUnderTest() { return Program("VELMOLAYOUT_BIN", VELMOLAYOUT_DEFAULT_BIN); }
 
 RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, RunOptions options) {
   int out[2];
@@ -86,8 +87,10 @@ RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, R
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int devnull = open("/dev/null", O_RDONLY);
-    dup2(devnull, 0);
+    const std::string input = options.input.empty() ? "/dev/null" : box.Path(options.input);
+    const int in = open(input.c_str(), O_RDONLY);
+    if (in < 0) _exit(125);
+    dup2(in, 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
     close(out[0]);
@@ -139,10 +142,19 @@ RunResult RunVelmoDB(const Sandbox& box, const std::vector<std::string>& args, R
 }
 
 RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args) {
+  return RunProgram(DumpUnderTest(), box, args);
+}
+
+RunResult RunVelmoLayout(const Sandbox& box, const std::vector<std::string>& args, RunOptions options) {
+  return RunProgram(LayoutUnderTest(), box, args, options);
+}
+
+RunResult RunProgram(const std::string& program, const Sandbox& box, const std::vector<std::string>& args,
+                     RunOptions options) {
   std::vector<std::string> argv = Runner();
-  argv.push_back(DumpUnderTest());
+  argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunCommand(box, argv);
+  return RunCommand(box, argv, options);
 }
 
 int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args) {

@@ -30,7 +30,20 @@ struct RunResult {
 
 struct RunOptions {
   long long fileSizeLimit = -1;  // RLIMIT_FSIZE for the child, with SIGXFSZ ignored
+  std::string input;             // a file of the sandbox as standard input; else /dev/null
 };
+
+inline RunOptions SizeLimit(long long bytes) {
+  RunOptions o;
+  o.fileSizeLimit = bytes;
+  return o;
+}
+
+inline RunOptions Input(const std::string& name) {
+  RunOptions o;
+  o.input = name;
+  return o;
+}
 
 // The program under test: VELMODB_BIN if set, else the one of this build;
 // VELMODB_RUNNER (words split at blanks) goes in front of it.
@@ -38,6 +51,13 @@ RunResult RunVelmoDB(const Sandbox& box, const std::vector<std::string>& args, R
 
 // The same for VelmoDump (VELMODUMP_BIN).
 RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args);
+
+// The same for VelmoLayout (VELMOLAYOUT_BIN).
+RunResult RunVelmoLayout(const Sandbox& box, const std::vector<std::string>& args, RunOptions options = {});
+
+// Any program of the suite, with the runner in front.
+RunResult RunProgram(const std::string& program, const Sandbox& box, const std::vector<std::string>& args,
+                     RunOptions options = {});
 
 // Runs any command in the sandbox, with no runner.
 RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, RunOptions options = {});
@@ -50,6 +70,7 @@ int Finish(int pid);
 std::vector<std::string> Runner();
 std::string ProgramUnderTest();
 std::string DumpUnderTest();
+std::string LayoutUnderTest();
 
 // What every run prints first.
 extern const std::string kBanner;

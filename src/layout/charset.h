@@ -1,0 +1,26 @@
+// The handheld's character set: one byte a cell, Windows-1252, taken from
+// UTF-8 text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmo {
+
+constexpr std::uint32_t kInvalidUtf8 = 0xFFFFFFFF;
+
+// Decodes the UTF-8 character at `text` (`size` > 0 bytes available) and sets
+// `length` to the bytes it takes. Overlong forms, surrogates and values past
+// U+10FFFF are invalid: kInvalidUtf8 with `length` 1.
+std::uint32_t DecodeUtf8(const unsigned char* text, std::size_t size, std::size_t& length);
+
+// The Windows-1252 byte of `code`, or -1 where the set has none.
+int ToWindows1252(std::uint32_t code);
+
+// C0 and C1 controls and DEL: nothing a cell or a category can show.
+constexpr bool IsControl(std::uint32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+// The lower-case form of a Windows-1252 byte; bytes without one stay.
+unsigned char LowerWindows1252(unsigned char c);
+
+}  // namespace velmo
