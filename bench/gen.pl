@@ -1,7 +1,7 @@
 #!/usr/bin/perl
 # Writes a puzzle source of N puzzles to standard output, the way authors
 # write them: comments, blank lines, indentation, trailing blanks, and LF and
-# CR LF line ends mixed.
+# CR LF line ends mixed; every puzzle different and valid, as a checked file is.
 #   gen.pl N > source.vdb
 use strict;
 use warnings;
@@ -18,7 +18,8 @@ for my $i (0 .. $n - 1) {
         my $text = '*' . $words[($i + $row) % @words];
         $text .= '*' . $words[($i * 7 + $row) % @words] while length $text < 14;
         $text = substr($text . '*' x 14, 0, 14);
+        substr($text, 13, 1) = '*' if $row == 1 || $row == 4;    # the corners stay blank
         print $indent, $row, $text, ($i % 5 == 0 ? "  " : ""), $eol;
     }
-    print $indent, "5Category ", $i % 1000, $eol;
+    print $indent, "5Category ", $i, $eol;    # every puzzle its own
 }

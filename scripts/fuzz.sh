@@ -18,7 +18,7 @@ for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
   extra=()
-  [ "$name" = source ] && extra=(examples)
+  [ "$name" = source ] || [ "$name" = check ] && extra=(examples)
   echo "fuzzing $name for $seconds s"
   log=build-fuzz/$name.log
   status=0

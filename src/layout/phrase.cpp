@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "layout/charset.h"
+#include "charset/charset.h"
 
 namespace velmo {
 

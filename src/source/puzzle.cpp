@@ -14,20 +14,28 @@ void StartCollecting(Collector& c, std::FILE* outfile) {
   c.outfile = outfile;
 }
 
-StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what) {
-  c.linecheck[puzzleline] = 1;
+void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what) {
   // The text fits its row: a board row is exactly 14 cells, a category at
   // most 14 characters. The zero bytes after it are still there, since each
   // kind arrives once per puzzle into a zeroed record.
-  unsigned char* row = c.puzzle + kRowSize * static_cast<std::size_t>(puzzleline);
+  unsigned char* row = puzzle + kRowSize * static_cast<std::size_t>(puzzleline);
   if (static_cast<std::size_t>(puzzleline) < kBoardRows) {
     std::memcpy(row, what, kCells);
   } else {
     for (std::size_t i = 0; i < kCategoryMax && what[i] != '\0'; ++i) row[i] = static_cast<unsigned char>(what[i]);
   }
+}
+
+bool Complete(const unsigned char linecheck[5]) {
   int arrived = 0;
-  for (unsigned char seen : c.linecheck) arrived += seen;
-  return arrived == 5 ? StorePuzzle(c) : StoreResult::kCollecting;
+  for (int i = 0; i < 5; ++i) arrived += linecheck[i];
+  return arrived == 5;
+}
+
+StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what) {
+  c.linecheck[puzzleline] = 1;
+  PlaceLine(c.puzzle, puzzleline, what);
+  return Complete(c.linecheck) ? StorePuzzle(c) : StoreResult::kCollecting;
 }
 
 namespace {

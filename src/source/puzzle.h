@@ -29,6 +29,12 @@ void StartCollecting(Collector& c, std::FILE* outfile);
 // its row: 14 characters for a board row, at most 14 for the category.
 StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what);
 
+// Copies `what` into row `puzzleline` of `puzzle`, as AddPuzzleLine does.
+void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what);
+
+// True once all five line kinds have arrived: the puzzle is complete.
+bool Complete(const unsigned char linecheck[5]);
+
 // Normalises the board, appends the record to the work file and starts the
 // next puzzle.
 StoreResult StorePuzzle(Collector& c);

@@ -5,16 +5,27 @@
 
 namespace velmo {
 
+LineRead ReadSourceLine(TextReader& in, char* buffer, unsigned long& line, std::size_t& taken) {
+  taken = 0;
+  if (in.eof) return LineRead::kEnd;
+  taken = ReadLine(in, buffer);
+  if (in.failed) return LineRead::kFailed;
+  // An unterminated last line is neither counted nor tested.
+  if (in.eof) return LineRead::kEnd;
+  ++line;
+  return LineRead::kLine;
+}
+
 PassResult SourcePass(TextReader& in, Collector& c) {
   char buffer[kBufferSize];
   unsigned long line = 0;
   for (;;) {
-    if (in.eof) return {PassEnd::kEndOfSource, line};
-    ReadLine(in, buffer);
-    if (in.failed) return {PassEnd::kReadFailed, line};
-    // An unterminated last line is neither counted nor tested.
-    if (in.eof) return {PassEnd::kEndOfSource, line};
-    ++line;
+    std::size_t taken;
+    switch (ReadSourceLine(in, buffer, line, taken)) {
+      case LineRead::kLine: break;
+      case LineRead::kEnd: return {PassEnd::kEndOfSource, line};
+      case LineRead::kFailed: return {PassEnd::kReadFailed, line};
+    }
     // A NUL inside the line ends its text.
     const std::size_t length = CleanUp(buffer);
     int index = 0;

@@ -14,26 +14,49 @@ constexpr unsigned char kCtrlZ = 0x1A;
 // carriage returns are squeezed out. Lines are then plain copies.
 void Translate(TextReader& in) {
   unsigned char* const begin = in.block;
+  const std::size_t raw = in.len;
+  if (in.report && in.returnPending) {
+    in.returnPending = false;
+    if (begin[0] != '\n') in.report(in.context, Dropped::kLoneReturn, in.before);
+  }
+  bool ctrlZ = false;
   if (void* z = std::memchr(begin, kCtrlZ, in.len)) {
     in.len = static_cast<std::size_t>(static_cast<unsigned char*>(z) - begin);
     in.drained = true;
+    ctrlZ = true;
   }
+  const bool lastByte = ctrlZ && in.len + 1 == raw;
   unsigned char* const end = begin + in.len;
   auto* cr = static_cast<unsigned char*>(std::memchr(begin, '\r', in.len));
-  if (!cr) return;
-  unsigned char* to = cr;
-  for (unsigned char* from = cr + 1; from < end;) {
-    auto* next = static_cast<unsigned char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
-    unsigned char* const stop = next ? next : end;
-    std::memmove(to, from, static_cast<std::size_t>(stop - from));
-    to += stop - from;
-    from = stop + 1;
+  if (cr) {
+    unsigned char* to = cr;
+    for (unsigned char* from = cr;;) {
+      // `from` is at a carriage return; the byte after it is not yet moved.
+      if (in.report) {
+        if (from + 1 == begin + raw) {
+          in.returnPending = true;
+        } else if (from + 1 == end || from[1] != '\n') {
+          in.report(in.context, Dropped::kLoneReturn, in.before + static_cast<std::size_t>(to - begin));
+        }
+      }
+      ++from;
+      auto* next = static_cast<unsigned char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+      unsigned char* const stop = next ? next : end;
+      std::memmove(to, from, static_cast<std::size_t>(stop - from));
+      to += stop - from;
+      if (!next) break;
+      from = next;
+    }
+    in.len = static_cast<std::size_t>(to - begin);
   }
-  in.len = static_cast<std::size_t>(to - begin);
+  if (ctrlZ && in.report) {
+    in.report(in.context, lastByte ? Dropped::kLastCtrlZ : Dropped::kCtrlZ, in.before + in.len);
+  }
 }
 
 // Refills the block; false when no byte came.
 bool Refill(TextReader& in) {
+  in.before += in.len;
   in.pos = 0;
   in.len = std::fread(in.block, 1, kTextBlock, in.file);
   if (std::ferror(in.file)) {
@@ -66,8 +89,12 @@ unsigned FirstLineFeed(std::uint64_t v) {
 
 }  // namespace
 
-void StartText(TextReader& in, std::FILE* file) {
+void StartText(TextReader& in, std::FILE* file, DropReport report, void* context) {
   in.file = file;
+  in.returnPending = false;
+  in.before = 0;
+  in.report = report;
+  in.context = context;
   in.pos = 0;
   in.len = 0;
   in.eof = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace velmo {
@@ -11,6 +12,15 @@ constexpr std::size_t kLineMax = 254;      // characters one read takes at most
 constexpr std::size_t kBufferSize = 256;   // a line buffer: kLineMax, its NUL, and a spare
 constexpr std::size_t kTextBlock = 1 << 15;
 
+// What the translation drops, for a checker to report.
+enum class Dropped {
+  kLoneReturn,  // a carriage return not followed by a line feed
+  kCtrlZ,       // the Ctrl-Z that ends the text, with more bytes after it in its block
+  kLastCtrlZ,   // that Ctrl-Z as the last byte of its block: the file may hold more
+};
+// `at` counts the characters of translated text before the dropped byte.
+using DropReport = void (*)(void* context, Dropped what, std::uint64_t at);
+
 struct TextReader {
   std::FILE* file;
   std::size_t pos;
@@ -18,11 +28,16 @@ struct TextReader {
   bool eof;      // a read needed a further character and the input had ended
   bool failed;   // the file could not be read, for a reason other than its end
   bool drained;  // nothing more will come from the file: its end or a Ctrl-Z was met
+  bool returnPending;     // the last block ended with a carriage return; reported or not by the next
+  std::uint64_t before;   // characters of translated text before block[0]
+  DropReport report;      // null unless a checker asks
+  void* context;
   unsigned char block[kTextBlock];
 };
 
 // `file` should be opened for binary reading; the translation happens here.
-void StartText(TextReader& in, std::FILE* file);
+// `report`, when given, hears of every byte the translation drops.
+void StartText(TextReader& in, std::FILE* file, DropReport report = nullptr, void* context = nullptr);
 
 // Takes characters into `buffer` (kBufferSize bytes) until it has taken a line feed (kept),
 // kLineMax characters, or needs one more after the input has ended (which

@@ -34,7 +34,8 @@ echo "testing $bin: big-endian s390x ELF, run by: $runner"
 banner=$($runner "$bin" || true)
 printf '%s\n' "$banner" | sed -n 4,5p
 
-export VELMODB_BIN=$bin VELMODUMP_BIN=$build/VelmoDump VELMOLAYOUT_BIN=$build/VelmoLayout VELMODB_RUNNER=$runner
+export VELMODB_BIN=$bin VELMODUMP_BIN=$build/VelmoDump VELMOLAYOUT_BIN=$build/VelmoLayout \
+  VELMOCHECK_BIN=$build/VelmoCheck VELMODB_RUNNER=$runner
 # Emulation is slow: the suite runs in shards, one per core.
 shards=$(nproc)
 pids=()

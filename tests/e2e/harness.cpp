@@ -79,6 +79,7 @@ std::string Program(const char* variable, const char* built) {
 std::string ProgramUnderTest() { return Program("VELMODB_BIN", VELMODB_DEFAULT_BIN); }
 std::string DumpUnderTest() { return Program("VELMODUMP_BIN", VELMODUMP_DEFAULT_BIN); }
 std::string LayoutUnderTest() { return Program("VELMOLAYOUT_BIN", VELMOLAYOUT_DEFAULT_BIN); }
+std::string CheckUnderTest() { return Program("VELMOCHECK_BIN", VELMOCHECK_DEFAULT_BIN); }
 
 RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, RunOptions options) {
   int out[2];

@@ -71,6 +71,7 @@ std::vector<std::string> Runner();
 std::string ProgramUnderTest();
 std::string DumpUnderTest();
 std::string LayoutUnderTest();
+std::string CheckUnderTest();
 
 // What every run prints first.
 extern const std::string kBanner;

@@ -199,6 +199,10 @@ TEST(VelmoLayout, RoundTripThroughTheDatabase) {
   ASSERT_EQ(laid.status, 0) << laid.err;
   box.Put("pack.vdb", laid.out);
   ASSERT_EQ(RunVelmoDB(box, {"pack.vdb", "pack.pdb", "Round trip"}).out, kBanner + kProcessing + Summary(400));
+  // Nothing in it that VelmoDB would drop or change.
+  const RunResult check = RunProgram(CheckUnderTest(), box, {"pack.vdb"});
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.status, 0);
   const RunResult dump = RunVelmoDump(box, {"pack.pdb"});
   ASSERT_EQ(dump.status, 0);
   std::istringstream lines(dump.out);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "layout/charset.h"
+#include "charset/charset.h"
 #include "layout/phrase.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "layout/charset.h"
+#include "charset/charset.h"
 
 namespace velmo {
 

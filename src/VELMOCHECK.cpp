@@ -1,0 +1,99 @@
+// VelmoCheck: every problem of a puzzle source in one run, one diagnostic a
+// line on standard output in the form editors and CI read. It writes no file.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "check/checker.h"
+#include "cli/options.h"
+#include "terminal.h"
+
+namespace {
+
+using namespace velmo;
+
+enum Status : int {
+  kClean = 0,    // no error; warnings allowed
+  kErrors = 1,   // at least one error: VelmoDB would stop at the first
+  kTrouble = 2,  // usage, or a file that cannot be opened or read
+};
+
+constexpr char kProgram[] = "VelmoCheck";
+
+constexpr char kHelp[] =
+    "Usage: VelmoCheck [OPTION]... FILE...\n"
+    "Check puzzle sources as VelmoDB reads them and report every problem at\n"
+    "once: the errors VelmoDB stops at, and what it silently drops or changes.\n"
+    "With FILE -, read standard input.\n"
+    "\n"
+    "      --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Diagnostics go to standard output as FILE:LINE:COLUMN: error: TEXT or\n"
+    "FILE:LINE: warning: TEXT; on a terminal each shows its line and a caret,\n"
+    "in colour unless NO_COLOR is set.\n"
+    "\n"
+    "Exit status: 0 no error (warnings allowed), 1 at least one error, 2 usage\n"
+    "or a file that cannot be opened or read.\n";
+
+void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s", n, what, n == 1 ? "" : "s"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int files = 0;
+  bool operandsOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    switch (operandsOnly ? OptionKind::kOperand : KindOf(argv[i])) {
+      case OptionKind::kHelp: std::fputs(kHelp, stdout); return kClean;
+      case OptionKind::kVersion: PrintVersion(kProgram); return kClean;
+      case OptionKind::kUnknown: UsageError(kProgram, "unrecognized option", argv[i]); return kTrouble;
+      case OptionKind::kEndOfOptions: operandsOnly = true; break;
+      case OptionKind::kOperand: ++files; break;
+    }
+  }
+  if (files == 0) {
+    UsageError(kProgram, "no file to check", nullptr);
+    return kTrouble;
+  }
+
+  const bool terminal = IsTerminal(stdout);
+  const char* noColour = std::getenv("NO_COLOR");
+  Reporter reporter{stdout, terminal, terminal && !(noColour && *noColour), 0, 0};
+  // Default-initialised: the pass sets up what it reads.
+  std::unique_ptr<CheckSpace> space(new CheckSpace);
+  bool trouble = false;
+  operandsOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!operandsOnly && KindOf(argv[i]) == OptionKind::kEndOfOptions) {
+      operandsOnly = true;
+      continue;
+    }
+    const char* path = argv[i];
+    const bool standardInput = std::strcmp(path, "-") == 0;
+    std::FILE* in = standardInput ? stdin : std::fopen(path, "rb");
+    if (!in) {
+      std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
+      trouble = true;
+      continue;
+    }
+    const CheckResult result = CheckSource(in, standardInput ? "<stdin>" : path, *space, reporter);
+    if (result.readFailed) {
+      std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
+      trouble = true;
+    }
+    if (!standardInput) std::fclose(in);
+  }
+  std::fflush(stdout);
+  if (reporter.errors + reporter.warnings > 0) {
+    Plural(reporter.errors, "error");
+    std::fputs(" and ", stderr);
+    Plural(reporter.warnings, "warning");
+    std::fputs(".\n", stderr);
+  }
+  if (trouble) return kTrouble;
+  return reporter.errors > 0 ? kErrors : kClean;
+}
