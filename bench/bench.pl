@@ -1,7 +1,9 @@
 #!/usr/bin/perl
-# Times the whole conversion as a process beside the floor: the same file
-# traffic done by the system's own tools. Run through bench/run.sh.
-#   bench.pl path/to/VelmoDB [runs]
+# Times the whole conversion as a process beside the floor: one process of
+# the benchmark's own doing the same file traffic in the converter's block
+# size, and nothing else. Runs are paired, the floor right after the
+# converter, and the ratio is the median of the pairs. Run through bench/run.sh.
+#   bench.pl BUILD_DIR [runs]
 use strict;
 use warnings;
 use Cwd qw(abs_path);
@@ -9,9 +11,10 @@ use File::Basename qw(dirname);
 use File::Temp qw(tempdir);
 use Time::HiRes qw(time);
 
-my $program = abs_path(shift // die "usage: $0 path/to/VelmoDB [runs]\n");
+my $build = abs_path(shift // die "usage: $0 BUILD_DIR [runs]\n");
 my $runs = shift // 15;
 my $here = dirname(abs_path($0));
+my ($program, $checker, $floor) = map { "$build/$_" } qw(VelmoDB VelmoCheck bench/bench_floor);
 my $has_time = -x '/usr/bin/time';
 my $has_valgrind = !system('valgrind --version >/dev/null 2>&1');
 my $has_palm = !system('perl -MPalm::PDB -e1 2>/dev/null');
@@ -25,7 +28,7 @@ sub run_quiet {
         exec @cmd or die "exec @cmd: $!";
     }
     waitpid $pid, 0;
-    die "failed: @cmd\n" if $? != 0;
+    die "failed: @cmd\n" if $? != 0 && $cmd[0] ne $checker;
 }
 
 sub elapsed {
@@ -41,7 +44,7 @@ sub median { my @s = sort { $a <=> $b } @_; return $s[@s / 2] }
 # several runs, since a single one varies by whole pages.
 sub peak_rss {
     my ($dir, @cmd) = @_;
-    return 'n/a' unless $has_time;
+    return undef unless $has_time;
     my @kib;
     for (1 .. 7) {
         run_quiet($dir, '/usr/bin/time', '-o', "$dir/rss", '-f', '%M', @cmd);
@@ -59,56 +62,65 @@ sub instructions {
     return $out =~ /Collected : (\d+)/ ? $1 : undef;
 }
 
-my @sizes = (1, 1000, 65534);
+# name, puzzles, comment lines before each puzzle
+my @sources = (['1', 1, 0], ['1000', 1000, 0], ['65534', 65534, 0], ['65534+prose', 65534, 36]);
 my %row;
-printf "%-8s %9s %12s %12s %7s %11s %11s %14s\n", 'puzzles', 'source', 'converter', 'floor', 'ratio',
-    'rss conv', 'rss floor', 'instructions';
-for my $n (@sizes) {
+printf "%-12s %8s %11s %11s %7s %9s %11s %9s\n", 'source', 'MB', 'converter', 'floor', 'ratio', 'ms/MB',
+    'rss conv', 'checker';
+for my $s (@sources) {
+    my ($name, $n, $comments) = @$s;
     my $dir = tempdir(CLEANUP => 1);
-    system("perl '$here/gen.pl' $n > '$dir/in.vdb'") == 0 or die;
+    system("perl '$here/gen.pl' $n $comments > '$dir/in.vdb'") == 0 or die;
     my $work = 75 * $n;
     my $db = 96 + 83 * $n;
-    open my $h, '>:raw', "$dir/front" or die;
-    print $h "\0" x ($db - $work);
-    close $h;
     my @convert = ($program, 'in.vdb', 'out.pdb', 'Bench');
-    my @floor = ('sh', '-c', "cat in.vdb >/dev/null && head -c $work /dev/zero >floor.tmp && cat front floor.tmp >floor.pdb");
-    elapsed($dir, @$_) for \@convert, \@floor, \@convert, \@floor;    # warm-up
-    my (@c, @f);
+    my @floor = ($floor, 'in.vdb', $work, $db);
+    my @check = ($checker, 'in.vdb');
+    elapsed($dir, @$_) for \@convert, \@floor, \@check, \@convert, \@floor, \@check;    # warm-up
+    my (@c, @f, @ratio, @k);
     for (1 .. $runs) {
-        push @c, elapsed($dir, @convert);
-        push @f, elapsed($dir, @floor);
+        my $c = elapsed($dir, @convert);
+        my $f = elapsed($dir, @floor);
+        push @c, $c;
+        push @f, $f;
+        push @ratio, $c / $f;
+        push @k, elapsed($dir, @check);
     }
     -s "$dir/out.pdb" == $db or die "unexpected database size\n";
-    my $r = $row{$n} = {
-        size => -s "$dir/in.vdb",
+    my $size = -s "$dir/in.vdb";
+    my $r = $row{$name} = {
+        mb => $size / 1e6,
         conv => median(@c),
         floor => median(@f),
-        rss_conv => peak_rss($dir, @convert),
-        rss_floor => peak_rss($dir, @floor),
-        instr => instructions($dir, @convert),
+        ratio => median(@ratio),
+        check => median(@k),
+        rss => peak_rss($dir, @convert),
+        instr => $comments ? undef : instructions($dir, @convert),
     };
-    printf "%-8d %9d %10.2fms %10.2fms %7.2f %8s KiB %8s KiB %14s\n", $n, $r->{size}, 1000 * $r->{conv},
-        1000 * $r->{floor}, $r->{conv} / $r->{floor}, $r->{rss_conv}, $r->{rss_floor}, $r->{instr} // 'n/a';
-    if ($n == $sizes[-1] && $has_palm) {
+    printf "%-12s %8.2f %9.2fms %9.2fms %7.2f %9.2f %7s KiB %7.2fms\n", $name, $r->{mb}, 1000 * $r->{conv},
+        1000 * $r->{floor}, $r->{ratio}, 1000 * $r->{conv} / $r->{mb}, $r->{rss} // 'n/a', 1000 * $r->{check};
+    if ($name eq '65534' && $has_palm) {
         my $t = elapsed($dir, 'perl', "$here/palm_convert.pl", 'in.vdb', 'palm.pdb', 'Bench');
-        printf "         for scale, the same conversion in Perl with Palm::PDB: %.0f ms, once\n", 1000 * $t;
+        printf "             for scale, the same conversion in Perl with Palm::PDB: %.0f ms, once\n", 1000 * $t;
     }
 }
 
-my ($small, $big) = @row{ $sizes[0], $sizes[-1] };
-print "\nTargets at $sizes[-1] puzzles:\n";
-my $ratio = $big->{conv} / $big->{floor};
-printf "  time within 1.5 x the floor:            %.2f x   %s\n", $ratio, $ratio <= 1.5 ? 'met' : 'MISSED';
+my ($one, $mixed, $prose) = @row{ '1', '65534', '65534+prose' };
+sub verdict { return $_[0] ? 'met' : 'MISSED' }
+print "\nGoals:\n";
+printf "  65534 puzzles within 1.2 x the floor:        %.2f x   %s\n", $mixed->{ratio}, verdict($mixed->{ratio} <= 1.2);
+printf "  the 240 MB source within 1.5 x the floor:    %.2f x   %s\n", $prose->{ratio}, verdict($prose->{ratio} <= 1.5);
+printf "  ms per MB, 5 MB and 240 MB sources:          %.2f and %.2f\n", 1000 * $mixed->{conv} / $mixed->{mb},
+    1000 * $prose->{conv} / $prose->{mb};
+printf "  VelmoCheck no slower than VelmoDB:           %.2f ms against %.2f ms   %s\n", 1000 * $mixed->{check},
+    1000 * $mixed->{conv}, verdict($mixed->{check} <= $mixed->{conv});
 if ($has_time) {
-    my $grow = $big->{rss_conv} - $small->{rss_conv};
-    my $floor_grow = $big->{rss_floor} - $small->{rss_floor};
-    printf "  memory growth from %d to %d puzzles:   %d KiB (floor: %d KiB)   %s\n", $sizes[0], $sizes[-1], $grow,
-        $floor_grow, $grow <= $floor_grow + 200 ? 'met' : 'MISSED';
-    printf "  peak resident memory under 4 MiB:       %d KiB   %s\n", $big->{rss_conv},
-        $big->{rss_conv} < 4096 ? 'met' : 'MISSED';
+    my $grow = $mixed->{rss} - $one->{rss};
+    my $grow_prose = $prose->{rss} - $mixed->{rss};
+    printf "  memory growth, 1 to 65534 puzzles:           %d KiB   %s\n", $grow, verdict($grow <= 256);
+    printf "  memory growth, 65534 puzzles to 240 MB:      %d KiB   %s\n", $grow_prose, verdict($grow_prose <= 256);
 }
-if (defined $big->{instr} && defined $small->{instr}) {
-    printf "  instructions per puzzle (callgrind):    %.0f\n",
-        ($big->{instr} - $small->{instr}) / ($sizes[-1] - $sizes[0]);
+if (defined $mixed->{instr} && defined $one->{instr}) {
+    my $per = ($mixed->{instr} - $one->{instr}) / 65533;
+    printf "  instructions per puzzle (callgrind):         %.0f   %s\n", $per, verdict($per <= 500);
 }

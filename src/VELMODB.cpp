@@ -40,7 +40,6 @@ constexpr char kBanner[] =
     "\n";
 
 constexpr std::size_t kDescriptionMax = kNameSize - 1;
-constexpr std::size_t kStreamBuffer = 1 << 15;
 
 // One formatted print, shown at once: the progress message must stand on the
 // screen while the pass runs.
@@ -117,8 +116,9 @@ int main(int argc, char** argv) {
     Say("ERROR:  Unable to open velmodb.tmp!\n\n");
     return kNoDatabase;
   }
-  char workBuffer[kStreamBuffer];
-  std::setvbuf(work.stream, workBuffer, _IOFBF, sizeof workBuffer);
+  // Every stream is read and written a block at a time already: a stream
+  // buffer would only add a copy.
+  std::setvbuf(work.stream, nullptr, _IONBF, 0);
   std::setvbuf(infile, nullptr, _IONBF, 0);
   Say("Processing...  ");
 
@@ -143,8 +143,7 @@ int main(int argc, char** argv) {
     Say("\n\nERROR:  Unable to open %s!\n\n", database);
     return kNoDatabase;
   }
-  char databaseBuffer[kStreamBuffer];
-  std::setvbuf(db.stream, databaseBuffer, _IOFBF, sizeof databaseBuffer);
+  std::setvbuf(db.stream, nullptr, _IONBF, 0);
   const WriteResult result = WriteDatabase(name, records, work.stream, db.stream);
   const bool flushed = result == WriteResult::kWritten && std::fflush(db.stream) == 0;
   const long position = flushed ? std::ftell(db.stream) : -1;

@@ -119,15 +119,18 @@ std::uint64_t Hash(const unsigned char* record) {
 
 void CheckTwice(Check& c) {
   CheckSpace& s = c.space;
-  for (std::uint32_t slot = static_cast<std::uint32_t>(Hash(c.p.record)) & kSlotMask;; slot = (slot + 1) & kSlotMask) {
-    const std::uint32_t held = s.slots[slot];
+  const std::uint64_t hash = Hash(c.p.record);
+  const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
+  for (std::uint32_t slot = static_cast<std::uint32_t>(hash) & kSlotMask;; slot = (slot + 1) & kSlotMask) {
+    const std::uint64_t entry = s.slots[slot];
+    const auto held = static_cast<std::uint32_t>(entry);
     if (held == 0) {
       std::memcpy(s.records[c.stored], c.p.record, kRecordSize);
       s.firstLines[c.stored] = c.p.start;
-      s.slots[slot] = static_cast<std::uint32_t>(++c.stored);
+      s.slots[slot] = tag | ++c.stored;
       return;
     }
-    if (std::memcmp(s.records[held - 1], c.p.record, kRecordSize) == 0) {
+    if ((entry & 0xFFFFFFFF00000000ull) == tag && std::memcmp(s.records[held - 1], c.p.record, kRecordSize) == 0) {
       SayAt(c, c.p.start, Severity::kWarning,
             "this puzzle is the same as the one begun on line %lu, as stored (letters lowered, corners marked)",
             s.firstLines[held - 1]);
@@ -162,6 +165,36 @@ void Finish(Check& c) {
   StartOver(p);
 }
 
+// Flags, in bit 7 of each byte, the bytes outside ' ' to '~'. No carry
+// crosses a byte: each sum stays below 0x100.
+std::uint64_t Unprintable(std::uint64_t x) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t low = x & ~kHigh;
+  const std::uint64_t below = ~(low + 0x6060606060606060ull) & kHigh;  // under 0x20
+  const std::uint64_t del = (low + 0x0101010101010101ull) & kHigh;     // 0x7F
+  return (x & kHigh) | below | del;
+}
+
+// Whether the `length` bytes at `text` are all printable ASCII, read a word
+// at a time: two overlapping words cover 8 to 16 bytes.
+bool Printable(const unsigned char* text, std::size_t length) {
+  if (length < 8) {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (static_cast<unsigned char>(text[i] - 0x20) >= 0x5F) return false;
+    }
+    return true;
+  }
+  std::size_t i = 0;
+  for (; i + 8 < length; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text + i, sizeof w);
+    if (Unprintable(w) != 0) return false;
+  }
+  std::uint64_t w;
+  std::memcpy(&w, text + length - 8, sizeof w);
+  return Unprintable(w) == 0;
+}
+
 void Corner(Check& c, unsigned char cell, std::size_t column) {
   if (cell == kCorner || cell == kBlankCell) return;
   if (cell > 0x20 && cell < 0x7F) {
@@ -184,9 +217,8 @@ void CheckText(Check& c, int index, const unsigned char* text, std::size_t lengt
     if (c.reporter.warnings == warned) Corner(c, text[kCells - 1], c.lead + 2 + kCells - 1);
   }
   // Most lines are printable ASCII through and through.
+  if (Printable(text, length)) return;
   std::size_t i = 0;
-  while (i < length && static_cast<unsigned char>(text[i] - 0x20) < 0x5F) ++i;
-  if (i == length) return;
   char where[16];
   if (row) {
     std::snprintf(where, sizeof where, "row %d", index + 1);
@@ -242,14 +274,14 @@ void Accept(Check& c, int index, const char* text, std::size_t length) {
   p.linecheck[index] = 1;
   p.kindLine[index] = c.line;
   p.order[p.arrived++] = static_cast<unsigned char>(index);
-  PlaceLine(p.record, index, text);
+  PlaceLine(p.record, index, text, length);
   CheckText(c, index, reinterpret_cast<const unsigned char*>(text), length);
   if (Complete(p.linecheck)) Finish(c);
 }
 
-void NotALineKind(Check& c, const char* text) {
+void NotALineKind(Check& c, const char* text, std::size_t length) {
   const auto first = static_cast<unsigned char>(text[0]);
-  if (c.line == 1 && c.lead == 0 && std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) {
+  if (c.line == 1 && c.lead == 0 && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
     Say(c, Severity::kError, 1,
         "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without it, "
         "as Windows-1252");
@@ -309,11 +341,9 @@ void Twice(Check& c, int index, const char* text, std::size_t length) {
   p.damaged = true;
 }
 
-bool IsLeadBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
-
 // What the last read of the source left: a line without its line feed, a
 // Ctrl-Z with text after it, a puzzle not complete.
-void CheckEnd(Check& c, std::FILE* in, char* buffer, std::size_t taken, std::uint64_t start) {
+void CheckEnd(Check& c, std::FILE* in, const char* buffer, std::size_t taken, std::uint64_t start) {
   if (c.p.arrived > 0 && !c.p.damaged) {
     char lacking[32];
     SayAt(c, c.p.start, Severity::kWarning, "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it",
@@ -331,9 +361,7 @@ void CheckEnd(Check& c, std::FILE* in, char* buffer, std::size_t taken, std::uin
     return;
   }
   if (taken > 0) {
-    char copy[kBufferSize];
-    std::memcpy(copy, buffer, taken + 1);
-    if (CleanUp(copy) > 0) {
+    if (Trim(buffer, std::strlen(buffer)).length > 0) {
       Say(c, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it: end it with a line feed");
     }
   }
@@ -351,29 +379,26 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
 
   Check c{name, space, reporter, {}, 0, 0, 0, false, {}, false, 0, -1, 0, 0, nullptr, 0};
   char buffer[kBufferSize];
-  char shown[kBufferSize];
   bool cutBefore = false;
   unsigned long line = 0;
   for (;;) {
     const std::uint64_t start = reader.before + reader.pos;
-    std::size_t taken;
-    const LineRead read = ReadSourceLine(reader, buffer, line, taken);
+    SourceLine l;
+    const LineRead read = ReadSourceLine(reader, buffer, line, l);
     if (read == LineRead::kFailed) return {true, c.firstError};
     if (read == LineRead::kEnd) {
       c.line = line;
-      if (taken == 0) buffer[0] = '\0';
-      CheckEnd(c, in, buffer, taken, start);
+      if (l.taken == 0) buffer[0] = '\0';
+      CheckEnd(c, in, buffer, l.taken, start);
       return {false, c.firstError};
     }
     const std::uint64_t end = reader.before + reader.pos;
+    const std::size_t taken = l.taken;
     c.line = line;
-    c.shownLength = taken - (buffer[taken - 1] == '\n');
-    if (reporter.caret) {
-      std::memcpy(shown, buffer, c.shownLength);
-      c.shown = shown;
-    }
+    c.shown = l.text;
+    c.shownLength = taken - (l.text[taken - 1] == '\n');
 
-    if (taken == kLineMax && buffer[kLineMax - 1] != '\n') {
+    if (taken == kLineMax && l.text[kLineMax - 1] != '\n') {
       if (!cutBefore) {
         Say(c, Severity::kWarning, 0,
             "line has more than %zu characters: VelmoDB cuts it after character %zu and reads the rest as line %lu",
@@ -400,27 +425,26 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
           more ? " (one of several on this line)" : "");
     }
 
-    const std::size_t text = std::strlen(buffer);
-    if (text < taken) {
-      for (std::size_t i = text + 1; i < taken; ++i) {
-        const char ch = buffer[i];
+    if (l.length < taken) {
+      for (std::size_t i = l.length + 1; i < taken; ++i) {
+        const char ch = l.text[i];
         if (ch != '\0' && ch != ' ' && ch != '\t' && ch != '\n') {
-          Say(c, Severity::kWarning, text + 1, "a NUL byte ends this line's text here: VelmoDB ignores the rest of the line");
+          Say(c, Severity::kWarning, l.length + 1,
+              "a NUL byte ends this line's text here: VelmoDB ignores the rest of the line");
           break;
         }
       }
     }
-    c.lead = 0;
-    while (c.lead < text && IsLeadBlank(buffer[c.lead])) ++c.lead;
-
-    const std::size_t length = CleanUp(buffer);
+    c.lead = l.lead;
+    const char* text = l.text + l.lead;
+    const std::size_t length = l.trimmed;
     int index = 0;
-    switch (TestLine(buffer, length, c.p.linecheck, index)) {
+    switch (TestLine(text, length, c.p.linecheck, index)) {
       case LineVerdict::kSkip: break;
-      case LineVerdict::kInvalidNumber: NotALineKind(c, buffer); break;
+      case LineVerdict::kInvalidNumber: NotALineKind(c, text, length); break;
       case LineVerdict::kInvalidLength: WrongLength(c, index, length - 1); break;
-      case LineVerdict::kDuplicate: Twice(c, index, buffer + 1, length - 1); break;
-      case LineVerdict::kPuzzleLine: Accept(c, index, buffer + 1, length - 1); break;
+      case LineVerdict::kDuplicate: Twice(c, index, text + 1, length - 1); break;
+      case LineVerdict::kPuzzleLine: Accept(c, index, text + 1, length - 1); break;
     }
   }
 }

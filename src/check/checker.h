@@ -26,7 +26,10 @@ struct CheckSpace {
   // The puzzles completed so far, as stored, to find one given twice.
   unsigned char records[kMaxPuzzles][kRecordSize];
   unsigned long firstLines[kMaxPuzzles];
-  std::uint32_t slots[1u << 17];  // open addressing over `records`: index + 1, or 0
+  // Open addressing over `records`: index + 1 (0 for a free slot) in the low
+  // half, the upper half of the record's hash in the high half, so that most
+  // lookups touch the slot alone.
+  std::uint64_t slots[1u << 17];
 };
 
 struct CheckResult {

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "pdb/byteorder.h"
+#include "source/textreader.h"
 
 namespace velmo {
 
 namespace {
 
-constexpr std::size_t kCopyBlock = 1 << 15;
+constexpr std::size_t kCopyBlock = kTextBlock;
 
 void Put32(unsigned char* at, std::uint32_t value) {
   const std::uint32_t big = htonl(value);
@@ -39,16 +40,24 @@ WriteResult WriteDatabase(const char name[kNameSize], std::uint16_t records, std
   Put16(header + kNumRecordsAt, static_cast<std::uint16_t>(entries));
   if (!Write(outfile, header, sizeof header)) return WriteResult::kWriteFailed;
 
+  // The record list goes out a block at a time.
+  unsigned char block[kCopyBlock];
+  static_assert(kCopyBlock % kEntrySize == 0, "whole entries to a block");
+  std::size_t filled = 0;
   std::uint32_t w = FirstDataOffset(records);
   for (std::uint32_t i = 0; i < entries; ++i) {
-    unsigned char entry[kEntrySize];
+    unsigned char* entry = block + filled;
     Put32(entry, w);
     const std::uint32_t id = kUniqueIdBase + i;
     entry[4] = kRecordAttributes;
     entry[5] = static_cast<unsigned char>(id >> 16);
     entry[6] = static_cast<unsigned char>(id >> 8);
     entry[7] = static_cast<unsigned char>(id);
-    if (!Write(outfile, entry, sizeof entry)) return WriteResult::kWriteFailed;
+    filled += kEntrySize;
+    if (filled == sizeof block || i + 1 == entries) {
+      if (!Write(outfile, block, filled)) return WriteResult::kWriteFailed;
+      filled = 0;
+    }
     w += i == 0 ? kHeaderRecordSize : kRecordSize;
   }
 
@@ -63,7 +72,6 @@ WriteResult WriteDatabase(const char name[kNameSize], std::uint16_t records, std
   // holds anything else would make a database that lies about its content.
   const std::uint64_t expected = std::uint64_t{records} * kRecordSize;
   std::uint64_t copied = 0;
-  unsigned char block[kCopyBlock];
   for (;;) {
     const std::size_t got = std::fread(block, 1, sizeof block, infile);
     if (std::ferror(infile)) return WriteResult::kReadFailed;

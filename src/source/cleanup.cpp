@@ -1,26 +1,36 @@
 #include "source/cleanup.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace velmo {
 
 namespace {
 
-bool IsBlank(char c) { return c == '\0' || c == '\n' || c == '\r' || c == ' ' || c == '\t'; }
+constexpr std::uint64_t kBlanks = 1ull << '\0' | 1ull << '\n' | 1ull << '\r' | 1ull << ' ' | 1ull << '\t';
+
+bool IsBlank(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u <= ' ' && (kBlanks >> u & 1) != 0;
+}
 
 }  // namespace
 
+Trimmed Trim(const char* text, std::size_t length) {
+  // Most lines end with their line feed alone.
+  if (length > 0 && text[length - 1] == '\n') --length;
+  while (length > 0 && IsBlank(text[length - 1])) --length;
+  std::size_t lead = 0;
+  while (lead < length && IsBlank(text[lead])) ++lead;
+  return {lead, length - lead};
+}
+
 std::size_t CleanUp(char* what) {
-  std::size_t x = std::strlen(what);
-  // Position 0 is left to the leading scan, so a string of blanks ends up empty.
-  while (x > 0 && IsBlank(what[x])) --x;
-  what[x + 1] = '\0';
-  // What is left is positions 0 to x, unless it is a lone NUL.
-  const std::size_t length = x + (what[x] != '\0');
-  x = 0;
-  while (x < length && IsBlank(what[x])) ++x;
-  if (x > 0) std::memmove(what, what + x, length - x + 1);
-  return length - x;
+  // A NUL inside the string ends its text.
+  const Trimmed t = Trim(what, std::strlen(what));
+  if (t.lead > 0) std::memmove(what, what + t.lead, t.length);
+  what[t.length] = '\0';
+  return t.length;
 }
 
 }  // namespace velmo

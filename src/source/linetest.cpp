@@ -5,7 +5,7 @@
 namespace velmo {
 
 LineVerdict TestLine(const char* buffer, std::size_t length, const unsigned char linecheck[5], int& index) {
-  if (length == 0 || (buffer[0] == '/' && buffer[1] == '/')) return LineVerdict::kSkip;
+  if (length == 0 || (length >= 2 && buffer[0] == '/' && buffer[1] == '/')) return LineVerdict::kSkip;
   // Taken as a signed byte, so bytes from 0x80 up fail like any other non-digit.
   const int puzzleline = static_cast<signed char>(buffer[0]) - '0';
   if (puzzleline < 1 || puzzleline > 5) return LineVerdict::kInvalidNumber;

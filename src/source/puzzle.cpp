@@ -1,8 +1,9 @@
 #include "source/puzzle.h"
 
-#include <array>
+#include <cstdint>
 #include <cstring>
 
+#include "source/shortmove.h"
 #include "source/workfile.h"
 
 namespace velmo {
@@ -12,9 +13,16 @@ void StartCollecting(Collector& c, std::FILE* outfile) {
   std::memset(c.linecheck, 0, sizeof c.linecheck);
   c.records = 0;
   c.outfile = outfile;
+  c.batched = 0;
 }
 
-void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what) {
+bool FlushRecords(Collector& c) {
+  const std::size_t n = c.batched;
+  c.batched = 0;
+  return n == 0 || WriteRecords(c.outfile, c.batch, n);
+}
+
+void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what, std::size_t length) {
   // The text fits its row: a board row is exactly 14 cells, a category at
   // most 14 characters. The zero bytes after it are still there, since each
   // kind arrives once per puzzle into a zeroed record.
@@ -22,41 +30,66 @@ void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* wh
   if (static_cast<std::size_t>(puzzleline) < kBoardRows) {
     std::memcpy(row, what, kCells);
   } else {
-    for (std::size_t i = 0; i < kCategoryMax && what[i] != '\0'; ++i) row[i] = static_cast<unsigned char>(what[i]);
+    MoveShort(row, reinterpret_cast<const unsigned char*>(what), length);
   }
 }
 
 bool Complete(const unsigned char linecheck[5]) {
-  int arrived = 0;
-  for (int i = 0; i < 5; ++i) arrived += linecheck[i];
-  return arrived == 5;
+  // Each mark is 0 or 1: the first four are all 1 when their word is.
+  std::uint32_t first;
+  std::memcpy(&first, linecheck, sizeof first);
+  return first == 0x01010101u && linecheck[4] == 1;
 }
 
-StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what) {
+StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::size_t length) {
   c.linecheck[puzzleline] = 1;
-  PlaceLine(c.puzzle, puzzleline, what);
+  PlaceLine(c.puzzle, puzzleline, what, length);
   return Complete(c.linecheck) ? StorePuzzle(c) : StoreResult::kCollecting;
 }
 
 namespace {
 
-// What each byte becomes on the board. Plain ASCII, whatever the locale:
-// bytes from 0x80 up stay as they are.
-constexpr auto kBoardByte = [] {
-  std::array<unsigned char, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  }
-  table[kCorner] = kBlankCell;
-  return table;
-}();
+// Sixteen bytes at once: a board row and the two bytes after it, which the
+// mask leaves as they are. Plain ASCII, whatever the locale: only A to Z are
+// lowered, and bytes from 0x80 up stay as they are.
+using Lanes = unsigned char __attribute__((vector_size(16)));
+constexpr Lanes kRowLanes = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0};
+static_assert(kRowSize * (kBoardRows - 1) + sizeof(Lanes) <= kRecordSize, "the last row's lanes stay in the record");
+
+// A record in five 16-byte moves, the last overlapping the fourth: a plain
+// memcpy of 75 bytes becomes a byte-wise string move.
+Lanes Load(const unsigned char* from) {
+  Lanes v;
+  std::memcpy(&v, from, sizeof v);
+  return v;
+}
+
+void Store(unsigned char* to, Lanes v) { std::memcpy(to, &v, sizeof v); }
+
+void CopyRecord(unsigned char* to, const unsigned char* from) {
+  static_assert(kRecordSize > 4 * sizeof(Lanes) && kRecordSize <= 5 * sizeof(Lanes), "five lanes cover a record");
+  constexpr std::size_t kLast = kRecordSize - sizeof(Lanes);
+  const Lanes a = Load(from), b = Load(from + 16), c = Load(from + 32), d = Load(from + 48);
+  const Lanes e = Load(from + kLast);
+  Store(to, a);
+  Store(to + 16, b);
+  Store(to + 32, c);
+  Store(to + 48, d);
+  Store(to + kLast, e);
+}
 
 }  // namespace
 
 void NormaliseBoard(unsigned char puzzle[kRecordSize]) {
   for (std::size_t y = 0; y < kBoardRows; ++y) {
     unsigned char* row = puzzle + kRowSize * y;
-    for (std::size_t x = 0; x < kCells; ++x) row[x] = kBoardByte[row[x]];
+    Lanes v;
+    std::memcpy(&v, row, sizeof v);
+    const Lanes upper = reinterpret_cast<Lanes>((v >= 'A') & (v <= 'Z')) & kRowLanes;
+    const Lanes star = reinterpret_cast<Lanes>(v == kCorner) & kRowLanes;
+    v += upper & static_cast<unsigned char>('a' - 'A');
+    v = (v & ~star) | (star & kBlankCell);
+    std::memcpy(row, &v, sizeof v);
   }
   for (std::size_t corner : kCorners) puzzle[corner] = kCorner;
 }
@@ -64,9 +97,12 @@ void NormaliseBoard(unsigned char puzzle[kRecordSize]) {
 StoreResult StorePuzzle(Collector& c) {
   if (c.records == kMaxPuzzles) return StoreResult::kTooMany;
   NormaliseBoard(c.puzzle);
-  if (!WriteRecord(c.outfile, c.puzzle)) return StoreResult::kWriteFailed;
+  CopyRecord(c.batch + kRecordSize * c.batched, c.puzzle);
+  if (++c.batched == kBatchRecords && !FlushRecords(c)) return StoreResult::kWriteFailed;
   std::memset(c.linecheck, 0, sizeof c.linecheck);
-  std::memset(c.puzzle, 0, sizeof c.puzzle);
+  // The board rows are written whole by the next puzzle, and their zero
+  // bytes never change; only the category needs its zeros again.
+  std::memset(c.puzzle + kRowSize * kCategoryRow, 0, kRowSize);
   ++c.records;
   return StoreResult::kStored;
 }

@@ -8,11 +8,17 @@
 
 namespace velmo {
 
+// Records go to the work file a block at a time: one write per record would
+// cost more than the rest of the pass.
+constexpr std::size_t kBatchRecords = 873;  // 65475 bytes, just under a block
+
 struct Collector {
   unsigned char puzzle[kRecordSize];  // the record being collected
   unsigned char linecheck[5];         // 1 where that line kind has arrived
-  std::uint16_t records;              // puzzles stored in the work file
+  std::uint16_t records;              // puzzles stored, in the work file or on their way to it
   std::FILE* outfile;                 // the work file
+  std::size_t batched;                // records in `batch`, not yet written
+  unsigned char batch[kBatchRecords * kRecordSize];
 };
 
 enum class StoreResult {
@@ -24,19 +30,23 @@ enum class StoreResult {
 
 void StartCollecting(Collector& c, std::FILE* outfile);
 
-// Copies `what`, the text after the kind digit, into row `puzzleline` of the
-// record; stores the record once all five kinds have arrived. The text fits
-// its row: 14 characters for a board row, at most 14 for the category.
-StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what);
+// Copies `what`, the `length` characters after the kind digit, into row
+// `puzzleline` of the record; stores the record once all five kinds have
+// arrived. The text fits its row: 14 characters for a board row, at most 14
+// for the category.
+StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::size_t length);
+
+// Writes the records still in the batch to the work file; false when it cannot.
+bool FlushRecords(Collector& c);
 
 // Copies `what` into row `puzzleline` of `puzzle`, as AddPuzzleLine does.
-void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what);
+void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what, std::size_t length);
 
 // True once all five line kinds have arrived: the puzzle is complete.
 bool Complete(const unsigned char linecheck[5]);
 
-// Normalises the board, appends the record to the work file and starts the
-// next puzzle.
+// Normalises the board, appends the record to the batch for the work file
+// and starts the next puzzle.
 StoreResult StorePuzzle(Collector& c);
 
 // Blank cells as spaces, board letters in lower case, corners marked.

@@ -1,45 +1,61 @@
 #include "source/sourcepass.h"
 
+#include <cstring>
+
 #include "source/cleanup.h"
 #include "source/linetest.h"
 
 namespace velmo {
 
-LineRead ReadSourceLine(TextReader& in, char* buffer, unsigned long& line, std::size_t& taken) {
-  taken = 0;
+LineRead ReadSourceLine(TextReader& in, char* buffer, unsigned long& line, SourceLine& out) {
+  out.taken = 0;
   if (in.eof) return LineRead::kEnd;
-  taken = ReadLine(in, buffer);
+  out.text = TakeLine(in, buffer, out.taken);
   if (in.failed) return LineRead::kFailed;
   // An unterminated last line is neither counted nor tested.
   if (in.eof) return LineRead::kEnd;
   ++line;
+  // A view of the block holds no NUL; a copy may, and a NUL ends the text.
+  out.length = out.text == buffer ? std::strlen(buffer) : out.taken;
+  const Trimmed t = Trim(out.text, out.length);
+  out.lead = t.lead;
+  out.trimmed = t.length;
   return LineRead::kLine;
 }
+
+namespace {
+
+PassResult End(Collector& c, PassEnd end, unsigned long line) {
+  // The records stored so far reach the work file whatever ended the pass.
+  if (!FlushRecords(c)) return {PassEnd::kWriteFailed, line};
+  return {end, line};
+}
+
+}  // namespace
 
 PassResult SourcePass(TextReader& in, Collector& c) {
   char buffer[kBufferSize];
   unsigned long line = 0;
   for (;;) {
-    std::size_t taken;
-    switch (ReadSourceLine(in, buffer, line, taken)) {
+    SourceLine l;
+    switch (ReadSourceLine(in, buffer, line, l)) {
       case LineRead::kLine: break;
-      case LineRead::kEnd: return {PassEnd::kEndOfSource, line};
-      case LineRead::kFailed: return {PassEnd::kReadFailed, line};
+      case LineRead::kEnd: return End(c, PassEnd::kEndOfSource, line);
+      case LineRead::kFailed: return End(c, PassEnd::kReadFailed, line);
     }
-    // A NUL inside the line ends its text.
-    const std::size_t length = CleanUp(buffer);
+    const char* text = l.text + l.lead;
     int index = 0;
-    switch (TestLine(buffer, length, c.linecheck, index)) {
+    switch (TestLine(text, l.trimmed, c.linecheck, index)) {
       case LineVerdict::kSkip: continue;
-      case LineVerdict::kInvalidNumber: return {PassEnd::kInvalidNumber, line};
-      case LineVerdict::kInvalidLength: return {PassEnd::kInvalidLength, line};
-      case LineVerdict::kDuplicate: return {PassEnd::kDuplicate, line};
+      case LineVerdict::kInvalidNumber: return End(c, PassEnd::kInvalidNumber, line);
+      case LineVerdict::kInvalidLength: return End(c, PassEnd::kInvalidLength, line);
+      case LineVerdict::kDuplicate: return End(c, PassEnd::kDuplicate, line);
       case LineVerdict::kPuzzleLine: break;
     }
-    switch (AddPuzzleLine(c, index, buffer + 1)) {
+    switch (AddPuzzleLine(c, index, text + 1, l.trimmed - 1)) {
       case StoreResult::kCollecting:
       case StoreResult::kStored: break;
-      case StoreResult::kTooMany: return {PassEnd::kTooMany, line};
+      case StoreResult::kTooMany: return End(c, PassEnd::kTooMany, line);
       case StoreResult::kWriteFailed: return {PassEnd::kWriteFailed, line};
     }
   }

@@ -28,9 +28,20 @@ enum class LineRead {
   kFailed,  // the source could not be read
 };
 
-// One read of the pass: the next line, exactly as the pass counts lines. The
-// buffer (kBufferSize bytes) holds it as read, before trimming.
-LineRead ReadSourceLine(TextReader& in, char* buffer, unsigned long& line, std::size_t& taken);
+// A line as the pass reads it.
+struct SourceLine {
+  const char* text;      // as read: `taken` characters, its line feed included
+  std::size_t taken;
+  std::size_t length;    // characters before the first NUL, which ends the text
+  std::size_t lead;      // blanks before the trimmed text
+  std::size_t trimmed;   // characters of the trimmed text, at text + lead
+};
+
+// One read of the pass: the next line, exactly as the pass counts lines;
+// `buffer` (kBufferSize bytes) holds it where it is not a view of the
+// reader's block. At the end, `taken` characters of an unterminated last
+// line were read but not counted.
+LineRead ReadSourceLine(TextReader& in, char* buffer, unsigned long& line, SourceLine& out);
 
 PassResult SourcePass(TextReader& in, Collector& c);
 

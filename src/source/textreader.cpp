@@ -1,14 +1,61 @@
 #include "source/textreader.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "source/shortmove.h"
 
 namespace velmo {
 
 namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
+
+// Moves the bytes from `from` up to the next carriage return or `end` down
+// to `to`, which it advances; returns where it stopped. With CR LF line ends
+// the stretches are a line long, too short for calls to pay: two lanes are
+// searched here, and only a longer stretch goes to memchr and memmove.
+unsigned char* MoveToReturn(unsigned char*& to, unsigned char* from, unsigned char* end) {
+#if defined(__SSE2__)
+  // Lanes are loaded before anything is stored, only the bytes before the
+  // return are stored, and the block's spare bytes take what a lane reads
+  // past `end`.
+  const std::size_t left = static_cast<std::size_t>(end - from);
+  if (left > 0) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, cr))) |
+                         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, cr))) << 16;
+    if (left < 32) mask &= (1u << left) - 1;
+    if (mask != 0) {
+      const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+      if (k >= 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+        MoveShort(to + 16, from + 16, k - 16);
+      } else {
+        MoveShort(to, from, k);
+      }
+      to += k;
+      return from + k;
+    }
+    if (left <= 32) {
+      std::memmove(to, from, left);
+      to += left;
+      return end;
+    }
+  }
+#endif
+  auto* next = static_cast<unsigned char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+  unsigned char* const stop = next ? next : end;
+  std::memmove(to, from, static_cast<std::size_t>(stop - from));
+  to += stop - from;
+  return stop;
+}
 
 // Translates a fresh block in place: it ends at the first Ctrl-Z, and its
 // carriage returns are squeezed out. Lines are then plain copies.
@@ -26,6 +73,7 @@ void Translate(TextReader& in) {
     ctrlZ = true;
   }
   const bool lastByte = ctrlZ && in.len + 1 == raw;
+  in.nul = std::memchr(begin, '\0', in.len) != nullptr;
   unsigned char* const end = begin + in.len;
   auto* cr = static_cast<unsigned char*>(std::memchr(begin, '\r', in.len));
   if (cr) {
@@ -39,13 +87,8 @@ void Translate(TextReader& in) {
           in.report(in.context, Dropped::kLoneReturn, in.before + static_cast<std::size_t>(to - begin));
         }
       }
-      ++from;
-      auto* next = static_cast<unsigned char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
-      unsigned char* const stop = next ? next : end;
-      std::memmove(to, from, static_cast<std::size_t>(stop - from));
-      to += stop - from;
-      if (!next) break;
-      from = next;
+      from = MoveToReturn(to, from + 1, end);
+      if (from == end) break;
     }
     in.len = static_cast<std::size_t>(to - begin);
   }
@@ -74,23 +117,11 @@ bool Refill(TextReader& in) {
   return true;
 }
 
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-constexpr std::uint64_t kLineFeeds = 0x0A0A0A0A0A0A0A0Aull;
-
-// The index of the first line feed among the 8 bytes of `v` in memory order,
-// or 8. The zero-byte test is exact, so it holds for either byte order.
-unsigned FirstLineFeed(std::uint64_t v) {
-  const std::uint64_t t = v ^ kLineFeeds;
-  const std::uint64_t zero = ~(((t & kLow7) + kLow7) | t | kLow7);
-  if (zero == 0) return 8;
-  if constexpr (std::endian::native == std::endian::little) return static_cast<unsigned>(std::countr_zero(zero)) / 8;
-  return static_cast<unsigned>(std::countl_zero(zero)) / 8;
-}
-
 }  // namespace
 
 void StartText(TextReader& in, std::FILE* file, DropReport report, void* context) {
   in.file = file;
+  in.nul = false;
   in.returnPending = false;
   in.before = 0;
   in.report = report;
@@ -102,28 +133,11 @@ void StartText(TextReader& in, std::FILE* file, DropReport report, void* context
   in.drained = false;
 }
 
-std::size_t ReadLine(TextReader& in, char* buffer) {
-  // Most lines lie whole inside the block: look for the line feed eight bytes
-  // at a time, copying as it goes. The window of kBufferSize bytes fits both
-  // the block's rest and the buffer, so the overshoot stays inside them.
-  static_assert((kLineMax + 7) / 8 * 8 <= kBufferSize, "the eight-byte steps stay inside the window");
-  if (in.len - in.pos >= kBufferSize) {
-    const unsigned char* from = in.block + in.pos;
-    std::size_t take = kLineMax;
-    for (std::size_t i = 0; i < kLineMax; i += 8) {
-      std::uint64_t v;
-      std::memcpy(&v, from + i, sizeof v);
-      std::memcpy(buffer + i, &v, sizeof v);
-      const unsigned k = FirstLineFeed(v);
-      if (k < 8) {
-        if (i + k < kLineMax) take = i + k + 1;
-        break;
-      }
-    }
-    buffer[take] = '\0';
-    in.pos += take;
-    return take;
-  }
+namespace {
+
+// The slow way, for a line that crosses the block's end or lies in a block
+// with a NUL: characters are copied into `buffer` as they come.
+std::size_t CopyLine(TextReader& in, char* buffer) {
   std::size_t n = 0;
   while (n < kLineMax) {
     // A block may translate to nothing (all carriage returns), so loop.
@@ -146,6 +160,54 @@ std::size_t ReadLine(TextReader& in, char* buffer) {
   }
   buffer[n] = '\0';
   return n;
+}
+
+}  // namespace
+
+// The first line feed among the `window` characters at `from`, or null. Most
+// lines are short, and for them a call to memchr costs more than the search;
+// `from` has 16 readable bytes past the window's end.
+const char* FindLineFeed(const char* from, std::size_t window) {
+#if defined(__SSE2__)
+  // The first lane here, a longer line (a comment, mostly) by memchr.
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+  if (mask != 0) {
+    const std::size_t at = static_cast<std::size_t>(__builtin_ctz(mask));
+    return at < window ? from + at : nullptr;
+  }
+  if (window <= 16) return nullptr;
+  return static_cast<const char*>(std::memchr(from + 16, '\n', window - 16));
+#else
+  return static_cast<const char*>(std::memchr(from, '\n', window));
+#endif
+}
+
+const char* TakeLine(TextReader& in, char* buffer, std::size_t& taken) {
+  if (in.pos == in.len && !in.drained) Refill(in);
+  const std::size_t left = in.len - in.pos;
+  if (!in.nul && left > 0) {
+    const char* from = reinterpret_cast<const char*>(in.block + in.pos);
+    const std::size_t window = left < kLineMax ? left : kLineMax;
+    const char* lf = FindLineFeed(from, window);
+    if (lf || left >= kLineMax) {
+      taken = lf ? static_cast<std::size_t>(lf - from) + 1 : kLineMax;
+      in.pos += taken;
+      return from;
+    }
+  }
+  taken = CopyLine(in, buffer);
+  return buffer;
+}
+
+std::size_t ReadLine(TextReader& in, char* buffer) {
+  std::size_t taken;
+  const char* line = TakeLine(in, buffer, taken);
+  if (line != buffer) {
+    std::memcpy(buffer, line, taken);
+    buffer[taken] = '\0';
+  }
+  return taken;
 }
 
 }  // namespace velmo

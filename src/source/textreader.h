@@ -10,7 +10,8 @@ namespace velmo {
 
 constexpr std::size_t kLineMax = 254;      // characters one read takes at most
 constexpr std::size_t kBufferSize = 256;   // a line buffer: kLineMax, its NUL, and a spare
-constexpr std::size_t kTextBlock = 1 << 15;
+// The size of every block the programs read or write.
+constexpr std::size_t kTextBlock = 1 << 16;
 
 // What the translation drops, for a checker to report.
 enum class Dropped {
@@ -28,11 +29,13 @@ struct TextReader {
   bool eof;      // a read needed a further character and the input had ended
   bool failed;   // the file could not be read, for a reason other than its end
   bool drained;  // nothing more will come from the file: its end or a Ctrl-Z was met
+  bool nul;      // the block holds a NUL: its lines are copied, so that the NUL ends their text
   bool returnPending;     // the last block ended with a carriage return; reported or not by the next
   std::uint64_t before;   // characters of translated text before block[0]
   DropReport report;      // null unless a checker asks
   void* context;
-  unsigned char block[kTextBlock];
+  // The spare bytes let a search read whole 16-byte lanes past the text.
+  unsigned char block[kTextBlock + 16];
 };
 
 // `file` should be opened for binary reading; the translation happens here.
@@ -44,5 +47,10 @@ void StartText(TextReader& in, std::FILE* file, DropReport report = nullptr, voi
 // sets `eof`). Appends a NUL unless no character was taken at the end of the
 // input. Returns the number of characters taken.
 std::size_t ReadLine(TextReader& in, char* buffer);
+
+// Takes a line by the same rules and returns where its `taken` characters
+// are: inside the block when the line lies whole in it, with no NUL, valid
+// until the next take; else copied into `buffer`, as ReadLine leaves it.
+const char* TakeLine(TextReader& in, char* buffer, std::size_t& taken);
 
 }  // namespace velmo

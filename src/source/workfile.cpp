@@ -4,8 +4,8 @@ namespace velmo {
 
 bool CreateWorkFile(NewFile& work) { return OpenNew(work, kWorkFileName, Follow::kName); }
 
-bool WriteRecord(std::FILE* outfile, const unsigned char record[kRecordSize]) {
-  return std::fwrite(record, 1, kRecordSize, outfile) == kRecordSize;
+bool WriteRecords(std::FILE* outfile, const unsigned char* records, std::size_t count) {
+  return std::fwrite(records, kRecordSize, count, outfile) == count;
 }
 
 bool PublishWorkFile(NewFile& work) {

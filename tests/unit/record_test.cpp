@@ -25,7 +25,8 @@ std::string Collect(const std::vector<Line>& lines, velmo::Collector* out = null
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> work(std::tmpfile(), std::fclose);
   velmo::Collector c;
   velmo::StartCollecting(c, work.get());
-  for (const Line& l : lines) velmo::AddPuzzleLine(c, l.index, l.text.c_str());
+  for (const Line& l : lines) velmo::AddPuzzleLine(c, l.index, l.text.data(), l.text.size());
+  EXPECT_TRUE(velmo::FlushRecords(c));
   std::fflush(work.get());
   std::rewind(work.get());
   std::string bytes;
@@ -117,13 +118,13 @@ TEST(Record, TheDatabaseLimitIsNeverPassed) {
   velmo::Collector c;
   velmo::StartCollecting(c, work.get());
   c.records = velmo::kMaxPuzzles - 1;
-  for (const Line& l : kWorkedExample) velmo::AddPuzzleLine(c, l.index, l.text.c_str());
+  for (const Line& l : kWorkedExample) velmo::AddPuzzleLine(c, l.index, l.text.data(), l.text.size());
   EXPECT_EQ(c.records, velmo::kMaxPuzzles);
   for (std::size_t i = 0; i + 1 < kWorkedExample.size(); ++i) {
-    EXPECT_EQ(velmo::AddPuzzleLine(c, kWorkedExample[i].index, kWorkedExample[i].text.c_str()),
+    EXPECT_EQ(velmo::AddPuzzleLine(c, kWorkedExample[i].index, kWorkedExample[i].text.data(), kWorkedExample[i].text.size()),
               StoreResult::kCollecting);
   }
-  EXPECT_EQ(velmo::AddPuzzleLine(c, kWorkedExample.back().index, kWorkedExample.back().text.c_str()),
+  EXPECT_EQ(velmo::AddPuzzleLine(c, kWorkedExample.back().index, kWorkedExample.back().text.data(), kWorkedExample.back().text.size()),
             StoreResult::kTooMany);
   EXPECT_EQ(c.records, velmo::kMaxPuzzles);
 }
