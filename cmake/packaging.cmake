@@ -1,11 +1,48 @@
 # Man pages, the documents a Debian package carries, and the packages.
 set(VELMODB_MAINTAINER "VelmoDB developers <velmodb@example.org>")
 
-# Man pages: the version filled in from the project, installed gzipped.
+# Man pages: the version filled in from the project.
+foreach(program IN LISTS VELMODB_PROGRAMS)
+  configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
+endforeach()
+
+if(WIN32)
+  # A ZIP file: the programs, and the README, the licence, the changelog and
+  # the man pages as plain text with CR LF line ends.
+  set(docs "")
+  macro(velmo_text_doc in out man)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/${out}
+      COMMAND ${CMAKE_COMMAND} -DIN=${in} -DOUT=${PROJECT_BINARY_DIR}/doc/${out} -DMAN=${man} -DGROFF=${GROFF}
+              -P ${PROJECT_SOURCE_DIR}/cmake/textdoc.cmake
+      DEPENDS ${in} ${PROJECT_SOURCE_DIR}/cmake/textdoc.cmake VERBATIM)
+    list(APPEND docs ${PROJECT_BINARY_DIR}/doc/${out})
+  endmacro()
+  velmo_text_doc(${PROJECT_SOURCE_DIR}/README.md README.txt 0)
+  velmo_text_doc(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt 0)
+  velmo_text_doc(${PROJECT_SOURCE_DIR}/CHANGELOG.md CHANGELOG.txt 0)
+  find_program(GROFF groff)
+  if(GROFF)
+    foreach(program IN LISTS VELMODB_PROGRAMS)
+      velmo_text_doc(${PROJECT_BINARY_DIR}/man/${program}.1 ${program}.txt 1)
+    endforeach()
+  else()
+    message(WARNING "groff is missing: the Windows package goes without its man pages")
+  endif()
+  add_custom_target(velmo_docs ALL DEPENDS ${docs})
+  install(FILES ${docs} DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME velmodb)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME velmodb-${PROJECT_VERSION}-win64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
+# Installed gzipped, as Debian wants them.
 set(man_gz "")
 foreach(program IN LISTS VELMODB_PROGRAMS)
   set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
-  configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${page} @ONLY)
   add_custom_command(OUTPUT ${page}.gz COMMAND gzip -9nkf ${page} DEPENDS ${page}
                      COMMENT "Compressing ${program}.1" VERBATIM)
   list(APPEND man_gz ${page}.gz)

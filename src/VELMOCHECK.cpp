@@ -9,6 +9,7 @@
 
 #include "check/checker.h"
 #include "cli/options.h"
+#include "system.h"
 #include "terminal.h"
 
 namespace {
@@ -44,6 +45,8 @@ void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s"
 }  // namespace
 
 int main(int argc, char** argv) {
+  Arguments(argc, argv);
+  BinaryInput();
   int files = 0;
   bool operandsOnly = false;
   for (int i = 1; i < argc; ++i) {
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
     }
     const char* path = argv[i];
     const bool standardInput = std::strcmp(path, "-") == 0;
-    std::FILE* in = standardInput ? stdin : std::fopen(path, "rb");
+    std::FILE* in = standardInput ? stdin : OpenFile(path, "rb");
     if (!in) {
       std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
       trouble = true;

@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "fileid.h"
+#include "format.h"
 #include "safefile.h"
+#include "system.h"
 #include "pdb/pdbwriter.h"
 #include "source/sourcepass.h"
 #include "source/workfile.h"
@@ -43,7 +45,7 @@ constexpr std::size_t kDescriptionMax = kNameSize - 1;
 
 // One formatted print, shown at once: the progress message must stand on the
 // screen while the pass runs.
-[[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
+VELMO_PRINTF(1, 2) void Say(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
   std::vprintf(format, args);
@@ -68,6 +70,7 @@ void ReportPassEnd(const PassResult& pass, const char* source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Arguments(argc, argv);
   Say("%s", kBanner);
   if (argc != 4) {
     Say("USAGE:  VelmoDB [inputfile.vdb] [outputfile.pdb] [\"Description\"]\n\n");
@@ -75,16 +78,15 @@ int main(int argc, char** argv) {
   }
   const char* source = argv[1];
   const char* database = argv[2];
-  const std::size_t length = std::strlen(argv[3]);
-  if (length < 1 || length > kDescriptionMax) {
+  char name[kNameSize] = {};
+  std::size_t length = 0;
+  if (!DescriptionBytes(argv[3], name, kDescriptionMax, length) || length < 1) {
     Say("ERROR:  Description is invalid.\n\n");
     return kNoDatabase;
   }
-  char name[kNameSize] = {};
-  std::memcpy(name, argv[3], length);
 
   // The translation of text happens in our own reader, the same everywhere.
-  std::FILE* infile = std::fopen(source, "rb");
+  std::FILE* infile = OpenFile(source, "rb");
   const FileId sourceId = infile ? IdOf(infile) : FileId{};
   if (!infile || sourceId.directory) {
     if (infile) std::fclose(infile);

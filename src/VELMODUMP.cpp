@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/options.h"
+#include "system.h"
 #include "fileid.h"
 #include "pdb/pdbreader.h"
 #include "source/puzzletext.h"
@@ -48,6 +49,7 @@ constexpr char kHelp[] =
     "cannot be opened, read or written.\n";
 
 int main(int argc, char** argv) {
+  Arguments(argc, argv);
   const OptionKind kind = argc == 2 ? KindOf(argv[1]) : OptionKind::kOperand;
   if (kind == OptionKind::kHelp) {
     std::fputs(kHelp, stdout);
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
     return kNoDump;
   }
   const char* path = argv[1];
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = OpenFile(path, "rb");
   if (file && IdOf(file).directory) {
     std::fclose(file);
     file = nullptr;

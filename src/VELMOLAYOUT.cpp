@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli/options.h"
+#include "system.h"
 #include "layout/layoutpass.h"
 
 namespace {
@@ -39,6 +40,8 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  Arguments(argc, argv);
+  BinaryInput();
   bool operandsOnly = false;
   int files = 0;
   for (int i = 1; i < argc; ++i) {
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
         writable = layOut(stdin, "-", "<stdin>");
         continue;
       }
-      std::FILE* in = std::fopen(path, "rb");
+      std::FILE* in = OpenFile(path, "rb");
       if (!in) {
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
         trouble = true;

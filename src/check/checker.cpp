@@ -8,6 +8,7 @@
 #include "source/linetest.h"
 #include "source/puzzle.h"
 #include "source/sourcepass.h"
+#include "format.h"
 
 namespace velmo {
 
@@ -72,7 +73,7 @@ void StartOver(Puzzle& p) { std::memset(&p, 0, sizeof p); }
 
 int Anchor(const Check& c) { return c.anchor < 0 ? 0 : c.anchor; }
 
-[[gnu::format(printf, 4, 5)]] void Say(Check& c, Severity severity, std::size_t column, const char* format, ...) {
+VELMO_PRINTF(4, 5) void Say(Check& c, Severity severity, std::size_t column, const char* format, ...) {
   const Place at{c.name, c.line, column, column > 0 ? c.shown : nullptr, c.shownLength};
   std::va_list args;
   va_start(args, format);
@@ -82,7 +83,7 @@ int Anchor(const Check& c) { return c.anchor < 0 ? 0 : c.anchor; }
 }
 
 // A diagnostic about another line than the one being read.
-[[gnu::format(printf, 4, 5)]] void SayAt(Check& c, unsigned long line, Severity severity, const char* format, ...) {
+VELMO_PRINTF(4, 5) void SayAt(Check& c, unsigned long line, Severity severity, const char* format, ...) {
   const Place at{c.name, line, 0, nullptr, 0};
   std::va_list args;
   va_start(args, format);

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "format.h"
+
 namespace velmo {
 
 enum class Severity { kError, kWarning, kNote };
@@ -29,8 +31,8 @@ struct Place {
   std::size_t length;
 };
 
-[[gnu::format(printf, 4, 5)]] void Report(Reporter& r, const Place& at, Severity severity, const char* format, ...);
-[[gnu::format(printf, 4, 0)]] void ReportList(Reporter& r, const Place& at, Severity severity, const char* format,
+VELMO_PRINTF(4, 5) void Report(Reporter& r, const Place& at, Severity severity, const char* format, ...);
+VELMO_PRINTF(4, 0) void ReportList(Reporter& r, const Place& at, Severity severity, const char* format,
                                               std::va_list args);
 
 }  // namespace velmo

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "charset/charset.h"
+#include "format.h"
 
 namespace velmo {
 
@@ -24,7 +25,7 @@ Span Trim(const unsigned char* text, std::size_t length, std::size_t column) {
   return {text, length, column};
 }
 
-[[gnu::format(printf, 2, 3)]] PhraseVerdict Refuse(LaidOut& out, const char* format, ...) {
+VELMO_PRINTF(2, 3) PhraseVerdict Refuse(LaidOut& out, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
   std::vsnprintf(out.message, sizeof out.message, format, args);

@@ -36,22 +36,9 @@ printf '%s\n' "$banner" | sed -n 4,5p
 
 export VELMODB_BIN=$bin VELMODUMP_BIN=$build/VelmoDump VELMOLAYOUT_BIN=$build/VelmoLayout \
   VELMOCHECK_BIN=$build/VelmoCheck VELMODB_RUNNER=$runner
-# Emulation is slow: the suite runs in shards, one per core.
-shards=$(nproc)
-pids=()
-for ((i = 0; i < shards; i++)); do
-  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "$e2e" >"$build/e2e-shard-$i.log" 2>&1 &
-  pids+=($!)
-done
-failed=0
-for ((i = 0; i < shards; i++)); do
-  if ! wait "${pids[$i]}"; then
-    failed=1
-    cat "$build/e2e-shard-$i.log"
-  fi
-  grep -hE '^\[  (PASSED|FAILED) ' "$build/e2e-shard-$i.log" | sed "s/^/shard $i: /"
-done
-[ "$failed" -eq 0 ] || { echo "FAIL: the big-endian build differs"; exit 1; }
+# shellcheck source=../support/shards.sh
+. "$src/tests/support/shards.sh"
+run_shards "$e2e" "$build" || { echo "FAIL: the big-endian build differs"; exit 1; }
 if perl -MPalm::PDB -e1 2>/dev/null; then
   perl "$src/tests/pdb/palm_pdb_check.pl" "$bin"
 fi

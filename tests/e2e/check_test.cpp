@@ -289,6 +289,7 @@ std::string RunOnTerminal(const Sandbox& box, const std::vector<std::string>& ar
 }
 
 TEST(VelmoCheck, TerminalShowsTheLineAndACaret) {
+  SKIP_ON_WINDOWS("a pseudo-terminal");
   Sandbox box;
   box.Put("in.vdb", "1**************\n\t2**Morning*Te*\n");
   EXPECT_EQ(RunOnTerminal(box, {"in.vdb"}, true),

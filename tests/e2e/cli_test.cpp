@@ -23,27 +23,38 @@ TEST(CommandLine, OnlyThreeArgumentsAreAccepted) {
   }
 }
 
+// Where arguments are bytes the description is stored as it is; Windows
+// hands over characters, stored as the handheld's Windows-1252 bytes.
 TEST(CommandLine, DescriptionOfOneTo31Bytes) {
+  const std::string invalid = "<invalid>";
+  std::string e31;
+  for (int i = 0; i < 31; ++i) e31 += "\xC3\xA9";
   struct Case {
     std::string description;
-    bool valid;
+    std::string posix;    // what the name holds, or <invalid>
+    std::string windows;
   } const cases[] = {
-      {"", false},
-      {"A", true},
-      {std::string(31, 'd'), true},
-      {std::string(32, 'd'), false},
-      {"  Three words here ", true},
-      {"\xC3\xA9t\xC3\xA9", true},
+      {"", invalid, invalid},
+      {"A", "A", "A"},
+      {std::string(31, 'd'), std::string(31, 'd'), std::string(31, 'd')},
+      {std::string(32, 'd'), invalid, invalid},
+      {"  Three words here ", "  Three words here ", "  Three words here "},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},
+      {"Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},
+      {e31, invalid, std::string(31, '\xE9')},
+      {"\xD0\x97\xD0\xB0\xD0\xB3\xD0\xB0\xD0\xB4\xD0\xBA\xD0\xB0",
+       "\xD0\x97\xD0\xB0\xD0\xB3\xD0\xB0\xD0\xB4\xD0\xBA\xD0\xB0", invalid},
   };
   for (const Case& c : cases) {
     Sandbox box;
     box.Put("a.vdb", Puzzles(1));
     const RunResult r = RunVelmoDB(box, {"a.vdb", "a.pdb", c.description});
-    if (c.valid) {
+    const std::string& stored = OnWindows() ? c.windows : c.posix;
+    if (stored != invalid) {
       EXPECT_EQ(r.out, kBanner + kProcessing + Summary(1)) << c.description;
       EXPECT_EQ(r.status, 0);
       const std::string name = box.Get("a.pdb").substr(0, 32);
-      EXPECT_EQ(name, c.description + std::string(32 - c.description.size(), '\0'));
+      EXPECT_EQ(ShowHex(name), ShowHex(stored + std::string(32 - stored.size(), '\0')));
     } else {
       EXPECT_EQ(r.out, kBanner + "ERROR:  Description is invalid.\n\n") << c.description.size();
       EXPECT_EQ(r.status, 2);

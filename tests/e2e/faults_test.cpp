@@ -15,6 +15,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 TEST(Faults, DatabaseOnAFullDevice) {
+  SKIP_ON_WINDOWS("/dev/full");
   Sandbox box;
   box.Put("in.vdb", Puzzles(3));
   const RunResult r = RunVelmoDB(box, {"in.vdb", "/dev/full", "Full"});
@@ -25,6 +26,7 @@ TEST(Faults, DatabaseOnAFullDevice) {
 }
 
 TEST(Faults, WorkFileWriteFailsPartWay) {
+  SKIP_ON_WINDOWS("a file size limit");
   // The limit falls inside the work file: the pass ends at once, and the
   // work file of the earlier run stays as it was.
   for (unsigned n : {3u, 2000u}) {
@@ -41,6 +43,7 @@ TEST(Faults, WorkFileWriteFailsPartWay) {
 }
 
 TEST(Faults, DatabaseWriteFailsPartWay) {
+  SKIP_ON_WINDOWS("a file size limit");
   // The work file fits, the database does not: the old database stays whole.
   for (unsigned n : {3u, 2000u}) {
     Sandbox box;
@@ -56,6 +59,7 @@ TEST(Faults, DatabaseWriteFailsPartWay) {
 }
 
 TEST(Faults, DatabaseWriteFailsThroughASymlink) {
+  SKIP_ON_WINDOWS("a file size limit and a symbolic link");
   // The file the link leads to stays as it was, and so does the link.
   Sandbox box;
   box.Put("in.vdb", Puzzles(3));
@@ -89,6 +93,7 @@ TEST(Faults, DirectoriesAreNoFiles) {
 }
 
 TEST(Faults, AReadErrorIsNotTheEndOfTheSource) {
+  SKIP_ON_WINDOWS("/proc/self/mem");
   // The first page of a process's memory is never mapped: reading it fails.
   Sandbox box;
   const RunResult r = RunVelmoDB(box, {"/proc/self/mem", "out.pdb", "Unreadable"});
@@ -130,6 +135,8 @@ TEST(Faults, OneFileNamedTwiceIsRefused) {
        "ERROR:  Database out.pdb is the work file velmodb.tmp!\n\n"},
   };
   for (const Collision& c : cases) {
+    // Symbolic links are a POSIX matter; hard links Windows has too.
+    if (!c.link.empty() && c.link[0] != '~' && OnWindows()) continue;
     for (bool workExists : {true, false}) {
       Sandbox box;
       box.Put("in.vdb", Puzzles(2));

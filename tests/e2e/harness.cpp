@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -136,11 +138,33 @@ RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, R
 }
 
 RunResult RunVelmoDB(const Sandbox& box, const std::vector<std::string>& args, RunOptions options) {
-  std::vector<std::string> argv = Runner();
-  argv.push_back(ProgramUnderTest());
-  argv.insert(argv.end(), args.begin(), args.end());
-  return RunCommand(box, argv, options);
+  return RunProgram(ProgramUnderTest(), box, args, options);
 }
+
+bool OnWindows() {
+  const char* windows = std::getenv("VELMODB_WINDOWS");
+  return windows && *windows;
+}
+
+namespace {
+
+// A Windows console program writes its text with CR LF line ends; the
+// tests compare the text itself.
+void FromTextMode(std::string& text, const char* stream) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      plain += '\n';
+      ++i;
+      continue;
+    }
+    if (text[i] == '\n') ADD_FAILURE() << "a line feed without its carriage return on " << stream;
+    plain += text[i];
+  }
+  text = plain;
+}
+
+}  // namespace
 
 RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args) {
   return RunProgram(DumpUnderTest(), box, args);
@@ -155,7 +179,12 @@ RunResult RunProgram(const std::string& program, const Sandbox& box, const std::
   std::vector<std::string> argv = Runner();
   argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunCommand(box, argv, options);
+  RunResult r = RunCommand(box, argv, options);
+  if (OnWindows()) {
+    FromTextMode(r.out, "standard output");
+    FromTextMode(r.err, "standard error");
+  }
+  return r;
 }
 
 int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args) {

@@ -68,6 +68,13 @@ int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args);
 int Finish(int pid);
 
 std::vector<std::string> Runner();
+
+// The programs under test are Windows programs (VELMODB_WINDOWS is set):
+// their text output comes with CR LF line ends, which RunProgram checks and
+// turns into LF, and what only POSIX systems can do is skipped.
+bool OnWindows();
+#define SKIP_ON_WINDOWS(why) \
+  if (::velmotest::OnWindows()) GTEST_SKIP() << "POSIX only: " << (why)
 std::string ProgramUnderTest();
 std::string DumpUnderTest();
 std::string LayoutUnderTest();

@@ -108,6 +108,7 @@ TEST(VelmoLayout, UsageAndFiles) {
 }
 
 TEST(VelmoLayout, AFailedWriteIsReported) {
+  SKIP_ON_WINDOWS("/dev/full");
   Sandbox box;
   std::string phrases;
   for (int i = 0; i < 3000; ++i) phrases += "x | a phrase\n";
@@ -137,6 +138,7 @@ TEST(VelmoLayout, ThePuzzleLimitStopsTheRun) {
 
 // Odd file names stay inside their comment line, so VelmoDB reads every line as written.
 TEST(VelmoLayout, OddFileNamesStayInTheirComment) {
+  SKIP_ON_WINDOWS("file names with control characters");
   Sandbox box;
   const std::string odd = "line\nfeed\x1A\r\\ R\xC3\xA4tsel";
   const std::string longName = std::string(200, 'n') + ".txt";

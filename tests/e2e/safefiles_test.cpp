@@ -84,6 +84,7 @@ TEST(SafeFiles, ParallelRunsOfOneDatabaseLeaveOneWholeDatabase) {
 }
 
 TEST(SafeFiles, APlantedWorkFileLinkIsReplacedNotFollowed) {
+  SKIP_ON_WINDOWS("symbolic links");
   struct Case {
     const char* what;
     const char* kind;  // "symlink", "dangling" or "hard"
@@ -120,6 +121,7 @@ TEST(SafeFiles, ADirectoryAsTheWorkFileIsLeftAlone) {
 }
 
 TEST(SafeFiles, ThroughASymlinkTheFileItLeadsToIsReplacedWithItsMode) {
+  SKIP_ON_WINDOWS("a symbolic link and permission bits");
   Sandbox box;
   box.Put("in.vdb", Puzzles(2));
   fs::create_directory(box.Path("packs"));
@@ -136,6 +138,7 @@ TEST(SafeFiles, ThroughASymlinkTheFileItLeadsToIsReplacedWithItsMode) {
 }
 
 TEST(SafeFiles, AReadOnlyDatabaseIsNotReplaced) {
+  SKIP_ON_WINDOWS("permission bits");
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   Sandbox box;
   box.Put("in.vdb", Puzzles(1));
@@ -148,6 +151,7 @@ TEST(SafeFiles, AReadOnlyDatabaseIsNotReplaced) {
 }
 
 TEST(SafeFiles, AFifoIsWrittenInPlace) {
+  SKIP_ON_WINDOWS("a FIFO");
   Sandbox box;
   box.Put("in.vdb", Puzzles(3));
   ASSERT_EQ(mkfifo(box.Path("out.pdb").c_str(), 0600), 0);
@@ -162,6 +166,7 @@ TEST(SafeFiles, AFifoIsWrittenInPlace) {
 }
 
 TEST(SafeFiles, AKilledRunLeavesOldOrWholeFiles) {
+  SKIP_ON_WINDOWS("signals");
   const std::string source = Puzzles(65534);
   const Alone fresh = ConvertAlone(source, "Killed");
   const std::string oldDatabase = ConvertAlone(Puzzles(3), "Old").database;

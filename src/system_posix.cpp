@@ -1,0 +1,20 @@
+#include <cstring>
+
+#include "system.h"
+
+namespace velmo {
+
+void Arguments(int&, char**&) {}
+
+std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path, mode); }
+
+void BinaryInput() {}
+
+bool DescriptionBytes(const char* arg, char* name, std::size_t max, std::size_t& length) {
+  length = std::strlen(arg);
+  if (length > max) return false;
+  std::memcpy(name, arg, length);
+  return true;
+}
+
+}  // namespace velmo

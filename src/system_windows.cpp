@@ -1,0 +1,76 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "charset/charset.h"
+#include "safefile.h"
+#include "system.h"
+
+namespace velmo {
+
+namespace {
+
+bool Wide(const char* utf8, wchar_t* out, int room) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out, room) > 0;
+}
+
+}  // namespace
+
+void Arguments(int& argc, char**& argv) {
+  // The C runtime's argv went through the ANSI code page, which loses every
+  // character it lacks: the wide command line keeps them all.
+  int n = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!wide) return;
+  auto** out = static_cast<char**>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(char*)));
+  if (!out) return;
+  for (int i = 0; i < n; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    out[i] = static_cast<char*>(std::malloc(static_cast<std::size_t>(size > 0 ? size : 1)));
+    if (!out[i]) return;
+    out[i][0] = '\0';
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, out[i], size, nullptr, nullptr);
+  }
+  LocalFree(wide);
+  argc = n;
+  argv = out;
+}
+
+std::FILE* OpenFile(const char* path, const char* mode) {
+  wchar_t wpath[kPathMax];
+  wchar_t wmode[8];
+  if (!Wide(path, wpath, kPathMax) || !Wide(mode, wmode, 8)) return nullptr;
+  std::FILE* file = _wfopen(wpath, wmode);
+  // Windows refuses a directory as "access denied"; say what it is, as elsewhere.
+  if (!file && errno == EACCES) {
+    const DWORD attributes = GetFileAttributesW(wpath);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) errno = EISDIR;
+  }
+  return file;
+}
+
+void BinaryInput() { _setmode(_fileno(stdin), _O_BINARY); }
+
+bool DescriptionBytes(const char* arg, char* name, std::size_t max, std::size_t& length) {
+  // Characters arrive here, so they are stored as the handheld shows them.
+  const auto* text = reinterpret_cast<const unsigned char*>(arg);
+  const std::size_t size = std::strlen(arg);
+  length = 0;
+  for (std::size_t i = 0; i < size;) {
+    std::size_t taken;
+    const std::uint32_t code = DecodeUtf8(text + i, size - i, taken);
+    const int byte = code == kInvalidUtf8 ? -1 : ToWindows1252(code);
+    if (byte < 0 || length == max) return false;
+    name[length++] = static_cast<char>(byte);
+    i += taken;
+  }
+  return true;
+}
+
+}  // namespace velmo
