@@ -17,11 +17,16 @@ bool IsBlank(char c) {
 }  // namespace
 
 Trimmed Trim(const char* text, std::size_t length) {
-  // Most lines end with their line feed alone.
+  // Most lines end with their line feed alone and start with their text:
+  // a byte above ' ' is no blank.
   if (length > 0 && text[length - 1] == '\n') --length;
-  while (length > 0 && IsBlank(text[length - 1])) --length;
+  if (length > 0 && static_cast<unsigned char>(text[length - 1]) <= ' ') {
+    while (length > 0 && IsBlank(text[length - 1])) --length;
+  }
   std::size_t lead = 0;
-  while (lead < length && IsBlank(text[lead])) ++lead;
+  if (length > 0 && static_cast<unsigned char>(text[0]) <= ' ') {
+    while (lead < length && IsBlank(text[lead])) ++lead;
+  }
   return {lead, length - lead};
 }
 

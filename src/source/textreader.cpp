@@ -166,18 +166,21 @@ std::size_t CopyLine(TextReader& in, char* buffer) {
 
 // The first line feed among the `window` characters at `from`, or null. Most
 // lines are short, and for them a call to memchr costs more than the search;
-// `from` has 16 readable bytes past the window's end.
+// `from` has 32 readable bytes, however short the window.
 const char* FindLineFeed(const char* from, std::size_t window) {
 #if defined(__SSE2__)
-  // The first lane here, a longer line (a comment, mostly) by memchr.
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+  // Two lanes here, a longer line (a comment, mostly) by memchr.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+  const std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
+                             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16;
   if (mask != 0) {
     const std::size_t at = static_cast<std::size_t>(__builtin_ctz(mask));
     return at < window ? from + at : nullptr;
   }
-  if (window <= 16) return nullptr;
-  return static_cast<const char*>(std::memchr(from + 16, '\n', window - 16));
+  if (window <= 32) return nullptr;
+  return static_cast<const char*>(std::memchr(from + 32, '\n', window - 32));
 #else
   return static_cast<const char*>(std::memchr(from, '\n', window));
 #endif

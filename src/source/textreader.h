@@ -34,8 +34,8 @@ struct TextReader {
   std::uint64_t before;   // characters of translated text before block[0]
   DropReport report;      // null unless a checker asks
   void* context;
-  // The spare bytes let a search read whole 16-byte lanes past the text.
-  unsigned char block[kTextBlock + 16];
+  // The spare bytes let a search read two whole 16-byte lanes past the text.
+  unsigned char block[kTextBlock + 32];
 };
 
 // `file` should be opened for binary reading; the translation happens here.
