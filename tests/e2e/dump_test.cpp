@@ -68,7 +68,8 @@ void ExpectRoundTrip(const std::string& source, const std::string& description, 
   const RunResult again = RunVelmoDB(box, {"dump.vdb", "second.pdb", description});
   ASSERT_EQ(again.status, 0) << what << ": " << again.out;
   EXPECT_EQ(ShowHex(box.Get("second.pdb")), ShowHex(box.Get("first.pdb"))) << what;
-  EXPECT_EQ(RunVelmoDump(box, {"second.pdb"}).out, dump.out) << what;
+  const RunResult second = RunVelmoDump(box, {"second.pdb"});
+  EXPECT_EQ(second.out, dump.out) << what << ": status " << second.status << ", " << second.err;
 }
 
 TEST(VelmoDump, RoundTripOfTheSample) {

@@ -34,12 +34,16 @@ for program in VelmoDB VelmoDump VelmoCheck VelmoLayout; do
 done
 
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot --init >/dev/null 2>&1 || true
-echo "testing $build/*.exe under $(wine --version)"
-printf '%s\n' "$(wine "$build/VelmoDB.exe" | tr -d '\r' | sed -n 4,5p)"
+# With address space randomisation, Wine now and then fails to map its
+# shared user data (c0000018) and the program never runs.
+runner="setarch $(uname -m) -R wine"
+setarch "$(uname -m)" -R true 2>/dev/null || runner=wine
+$runner wineboot --init >/dev/null 2>&1 || true
+echo "testing $build/*.exe under $(wine --version), run by: $runner"
+printf '%s\n' "$($runner "$build/VelmoDB.exe" | tr -d '\r' | sed -n 4,5p)"
 
 export VELMODB_BIN=$build/VelmoDB.exe VELMODUMP_BIN=$build/VelmoDump.exe VELMOLAYOUT_BIN=$build/VelmoLayout.exe \
-  VELMOCHECK_BIN=$build/VelmoCheck.exe VELMODB_RUNNER=wine VELMODB_WINDOWS=1
+  VELMOCHECK_BIN=$build/VelmoCheck.exe VELMODB_RUNNER=$runner VELMODB_WINDOWS=1
 # shellcheck source=../support/shards.sh
 . "$src/tests/support/shards.sh"
 status=0
