@@ -28,7 +28,7 @@ sub run_quiet {
         exec @cmd or die "exec @cmd: $!";
     }
     waitpid $pid, 0;
-    die "failed: @cmd\n" if $? != 0 && $cmd[0] ne $checker;
+    die "failed: @cmd\n" if $? != 0;
 }
 
 sub elapsed {

@@ -48,15 +48,11 @@ int main(int argc, char** argv) {
   Arguments(argc, argv);
   BinaryInput();
   int files = 0;
-  bool operandsOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    switch (operandsOnly ? OptionKind::kOperand : KindOf(argv[i])) {
-      case OptionKind::kHelp: std::fputs(kHelp, stdout); return kClean;
-      case OptionKind::kVersion: PrintVersion(kProgram); return kClean;
-      case OptionKind::kUnknown: UsageError(kProgram, "unrecognized option", argv[i]); return kTrouble;
-      case OptionKind::kEndOfOptions: operandsOnly = true; break;
-      case OptionKind::kOperand: ++files; break;
-    }
+  switch (ReadOptions(kProgram, argc, argv, files)) {
+    case OptionKind::kHelp: std::fputs(kHelp, stdout); return kClean;
+    case OptionKind::kVersion: PrintVersion(kProgram); return kClean;
+    case OptionKind::kUnknown: return kTrouble;
+    default: break;
   }
   if (files == 0) {
     UsageError(kProgram, "no file to check", nullptr);
@@ -69,12 +65,7 @@ int main(int argc, char** argv) {
   // Default-initialised: the pass sets up what it reads.
   std::unique_ptr<CheckSpace> space(new CheckSpace);
   bool trouble = false;
-  operandsOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    if (!operandsOnly && KindOf(argv[i]) == OptionKind::kEndOfOptions) {
-      operandsOnly = true;
-      continue;
-    }
+  for (int i = 0; i < files; ++i) {
     const char* path = argv[i];
     const bool standardInput = std::strcmp(path, "-") == 0;
     std::FILE* in = standardInput ? stdin : OpenFile(path, "rb");

@@ -42,18 +42,16 @@ constexpr char kHelp[] =
 int main(int argc, char** argv) {
   Arguments(argc, argv);
   BinaryInput();
-  bool operandsOnly = false;
   int files = 0;
-  for (int i = 1; i < argc; ++i) {
-    const OptionKind kind = operandsOnly ? OptionKind::kOperand : KindOf(argv[i]);
-    switch (kind) {
-      case OptionKind::kHelp: std::fputs(kHelp, stdout); return kLaidOut;
-      case OptionKind::kVersion: PrintVersion(kProgram); return kLaidOut;
-      case OptionKind::kUnknown: UsageError(kProgram, "unrecognized option", argv[i]); return kTrouble;
-      case OptionKind::kEndOfOptions: operandsOnly = true; break;
-      case OptionKind::kOperand: ++files; break;
-    }
+  switch (ReadOptions(kProgram, argc, argv, files)) {
+    case OptionKind::kHelp: std::fputs(kHelp, stdout); return kLaidOut;
+    case OptionKind::kVersion: PrintVersion(kProgram); return kLaidOut;
+    case OptionKind::kUnknown: return kTrouble;
+    default: break;
   }
+  // No file is standard input.
+  char standardInput[] = "-";
+  if (files == 0) argv[files++] = standardInput;
 
   LayoutRun run{0, false, false};
   bool trouble = false;
@@ -70,29 +68,20 @@ int main(int argc, char** argv) {
   };
 
   bool writable = true;
-  if (files == 0) {
-    writable = layOut(stdin, "-", "<stdin>");
-  } else {
-    operandsOnly = false;
-    for (int i = 1; i < argc && writable && !run.full; ++i) {
-      if (!operandsOnly && KindOf(argv[i]) == OptionKind::kEndOfOptions) {
-        operandsOnly = true;
-        continue;
-      }
-      const char* path = argv[i];
-      if (std::strcmp(path, "-") == 0) {
-        writable = layOut(stdin, "-", "<stdin>");
-        continue;
-      }
-      std::FILE* in = OpenFile(path, "rb");
-      if (!in) {
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
-        trouble = true;
-        continue;
-      }
-      writable = layOut(in, path, path);
-      std::fclose(in);
+  for (int i = 0; i < files && writable && !run.full; ++i) {
+    const char* path = argv[i];
+    if (std::strcmp(path, "-") == 0) {
+      writable = layOut(stdin, "-", "<stdin>");
+      continue;
     }
+    std::FILE* in = OpenFile(path, "rb");
+    if (!in) {
+      std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
+      trouble = true;
+      continue;
+    }
+    writable = layOut(in, path, path);
+    std::fclose(in);
   }
   if (!writable || std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "%s: unable to write the puzzle source: %s\n", kProgram, std::strerror(errno));

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "fileid.h"
-#include "safefile.h"
+#include "wide_windows.h"
 
 namespace velmo {
 
@@ -26,7 +26,7 @@ FileId IdOf(std::FILE* file) { return FromHandle(reinterpret_cast<HANDLE>(_get_o
 
 FileId IdOf(const char* path) {
   wchar_t wide[kPathMax];
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, kPathMax) <= 0) return {};
+  if (!ToWide(path, wide)) return {};
   // Backup semantics open directories too.
   HANDLE h = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "safefile.h"
+#include "safefile_os.h"
 
 namespace velmo {
 
@@ -179,37 +180,19 @@ bool OpenNew(NewFile& f, const char* path, Follow follow) {
   return true;
 }
 
-bool Publish(NewFile& f, bool keepOpen) {
-  if (f.direct) {
-    const bool flushed = std::fflush(f.stream) == 0 && !std::ferror(f.stream);
-    const bool closed = std::fclose(f.stream) == 0;
-    f.stream = nullptr;
-    return flushed && closed;
-  }
-  if (std::fflush(f.stream) != 0 || std::ferror(f.stream)) return false;
-  if (!f.named) {
-    HoldSignals(f);
-    if (!LinkUnnamed(f)) return false;
-    f.named = true;
-  }
-  if (!keepOpen) {
-    const bool closed = std::fclose(f.stream) == 0;
-    f.stream = nullptr;
-    if (!closed) return false;
-  }
-  if (std::rename(f.temp, f.target) != 0) return false;
-  f.named = false;
-  ReleaseSignals(f);
+bool NameFile(NewFile& f) {
+  if (f.named) return true;
+  HoldSignals(f);
+  if (!LinkUnnamed(f)) return false;
+  f.named = true;
   return true;
 }
 
-void CloseNew(NewFile& f) {
-  if (f.stream) std::fclose(f.stream);
-  f.stream = nullptr;
-  if (f.named) unlink(f.temp);
-  f.named = false;
-  ReleaseSignals(f);
-}
+bool ReplaceTarget(NewFile& f) { return std::rename(f.temp, f.target) == 0; }
+
+void RemoveName(NewFile& f) { unlink(f.temp); }
+
+void NamesGone(NewFile& f) { ReleaseSignals(f); }
 
 bool LeadsTo(const char* path, const char* name) {
   char target[kPathMax];

@@ -5,16 +5,14 @@
 #include <cstring>
 
 #include "safefile.h"
+#include "safefile_os.h"
+#include "wide_windows.h"
 
 namespace velmo {
 
 namespace {
 
 constexpr char kPartial[] = "velmodb-partial-";  // what a killed run can leave says what it is
-
-bool Wide(const char* utf8, wchar_t* out) {
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out, static_cast<int>(kPathMax)) > 0;
-}
 
 bool Copy(char* out, const char* from) {
   const std::size_t length = std::strlen(from);
@@ -43,7 +41,7 @@ HANDLE CreateBeside(NewFile& f) {
     std::memcpy(f.temp, f.target, dir);
     std::strcpy(f.temp + dir, base);
     wchar_t wide[kPathMax];
-    if (!Wide(f.temp, wide)) return INVALID_HANDLE_VALUE;
+    if (!ToWide(f.temp, wide)) return INVALID_HANDLE_VALUE;
     // Shared for deletion, so that it can be renamed while open.
     HANDLE h = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -71,7 +69,7 @@ bool OpenNew(NewFile& f, const char* path, Follow follow) {
   f.direct = f.named = f.masked = false;
   f.temp[0] = '\0';
   wchar_t wide[kPathMax];
-  if (!Copy(f.target, path) || !Wide(path, wide)) return false;
+  if (!Copy(f.target, path) || !ToWide(path, wide)) return false;
   if (follow == Follow::kLinks && IsDevice(wide)) {
     f.direct = true;
     f.stream = _wfopen(wide, L"wb");
@@ -101,29 +99,17 @@ bool OpenNew(NewFile& f, const char* path, Follow follow) {
   return true;
 }
 
-bool Publish(NewFile& f, bool keepOpen) {
-  if (f.direct) {
-    const bool flushed = std::fflush(f.stream) == 0 && !std::ferror(f.stream);
-    const bool closed = std::fclose(f.stream) == 0;
-    f.stream = nullptr;
-    return flushed && closed;
-  }
-  if (std::fflush(f.stream) != 0 || std::ferror(f.stream)) return false;
-  if (!keepOpen) {
-    const bool closed = std::fclose(f.stream) == 0;
-    f.stream = nullptr;
-    if (!closed) return false;
-  }
+// Created under its own name already.
+bool NameFile(NewFile&) { return true; }
+
+bool ReplaceTarget(NewFile& f) {
   wchar_t from[kPathMax];
   wchar_t to[kPathMax];
-  if (!Wide(f.temp, from) || !Wide(f.target, to)) return false;
+  if (!ToWide(f.temp, from) || !ToWide(f.target, to)) return false;
   // A file another run still has open cannot be replaced at once; it is
   // closed within moments, so the rename is tried again for a while.
   for (int attempt = 0; attempt < 500; ++attempt) {
-    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) {
-      f.named = false;
-      return true;
-    }
+    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD error = GetLastError();
     if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
     Sleep(10);
@@ -131,18 +117,17 @@ bool Publish(NewFile& f, bool keepOpen) {
   return false;
 }
 
-void CloseNew(NewFile& f) {
-  if (f.stream) std::fclose(f.stream);
-  f.stream = nullptr;
+void RemoveName(NewFile& f) {
   wchar_t wide[kPathMax];
-  if (f.named && Wide(f.temp, wide)) DeleteFileW(wide);
-  f.named = false;
+  if (ToWide(f.temp, wide)) DeleteFileW(wide);
 }
+
+void NamesGone(NewFile&) {}
 
 bool LeadsTo(const char* path, const char* name) {
   // No links to follow here: the same full name, whatever the case, is the same file.
   wchar_t a[kPathMax], b[kPathMax], fullA[kPathMax], fullB[kPathMax];
-  if (!Wide(path, a) || !Wide(name, b)) return false;
+  if (!ToWide(path, a) || !ToWide(name, b)) return false;
   const DWORD na = GetFullPathNameW(a, kPathMax, fullA, nullptr);
   const DWORD nb = GetFullPathNameW(b, kPathMax, fullB, nullptr);
   if (na == 0 || nb == 0 || na >= kPathMax || nb >= kPathMax) return false;

@@ -11,16 +11,9 @@
 #include "charset/charset.h"
 #include "safefile.h"
 #include "system.h"
+#include "wide_windows.h"
 
 namespace velmo {
-
-namespace {
-
-bool Wide(const char* utf8, wchar_t* out, int room) {
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, out, room) > 0;
-}
-
-}  // namespace
 
 void Arguments(int& argc, char**& argv) {
   // The C runtime's argv went through the ANSI code page, which loses every
@@ -45,7 +38,7 @@ void Arguments(int& argc, char**& argv) {
 std::FILE* OpenFile(const char* path, const char* mode) {
   wchar_t wpath[kPathMax];
   wchar_t wmode[8];
-  if (!Wide(path, wpath, kPathMax) || !Wide(mode, wmode, 8)) return nullptr;
+  if (!ToWide(path, wpath) || !ToWide(mode, wmode, 8)) return nullptr;
   std::FILE* file = _wfopen(wpath, wmode);
   // Windows refuses a directory as "access denied"; say what it is, as elsewhere.
   if (!file && errno == EACCES) {

@@ -44,13 +44,6 @@ void ShowLine(Reporter& r, const Place& at) {
 
 }  // namespace
 
-void Report(Reporter& r, const Place& at, Severity severity, const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  ReportList(r, at, severity, format, args);
-  va_end(args);
-}
-
 void ReportList(Reporter& r, const Place& at, Severity severity, const char* format, std::va_list args) {
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;

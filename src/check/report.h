@@ -31,7 +31,6 @@ struct Place {
   std::size_t length;
 };
 
-VELMO_PRINTF(4, 5) void Report(Reporter& r, const Place& at, Severity severity, const char* format, ...);
 VELMO_PRINTF(4, 0) void ReportList(Reporter& r, const Place& at, Severity severity, const char* format,
                                               std::va_list args);
 

@@ -15,6 +15,22 @@ OptionKind KindOf(const char* arg) {
   return OptionKind::kOperand;
 }
 
+OptionKind ReadOptions(const char* program, int argc, char** argv, int& operands) {
+  operands = 0;
+  bool operandsOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    const OptionKind kind = operandsOnly ? OptionKind::kOperand : KindOf(argv[i]);
+    switch (kind) {
+      case OptionKind::kHelp:
+      case OptionKind::kVersion: return kind;
+      case OptionKind::kUnknown: UsageError(program, "unrecognized option", argv[i]); return kind;
+      case OptionKind::kEndOfOptions: operandsOnly = true; break;
+      case OptionKind::kOperand: argv[operands++] = argv[i]; break;
+    }
+  }
+  return OptionKind::kOperand;
+}
+
 void PrintVersion(const char* program) {
   std::printf("%s (VelmoDB) %s\nCopyright (c) 2026 The VelmoDB developers\nMIT License.\n", program,
               kVersion);

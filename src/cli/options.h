@@ -14,6 +14,12 @@ enum class OptionKind {
 
 OptionKind KindOf(const char* arg);
 
+// Reads the options the companions that take files share. Moves the
+// operands, in order, to the front of `argv` (after "--" every argument is
+// one) and counts them in `operands`. Returns kHelp or kVersion when one of
+// them came, kUnknown for an unknown option (already reported), else kOperand.
+OptionKind ReadOptions(const char* program, int argc, char** argv, int& operands);
+
 // "PROGRAM (VelmoDB) VERSION" and the licence, on standard output.
 void PrintVersion(const char* program);
 

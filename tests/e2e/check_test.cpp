@@ -16,10 +16,6 @@
 namespace velmotest {
 namespace {
 
-RunResult RunVelmoCheck(const Sandbox& box, const std::vector<std::string>& args, RunOptions options = {}) {
-  return RunProgram(CheckUnderTest(), box, args, options);
-}
-
 // A clean puzzle: corners blank, nothing VelmoCheck warns about.
 std::vector<std::string> CleanPuzzle(int i) {
   char word[8];

@@ -174,6 +174,10 @@ RunResult RunVelmoLayout(const Sandbox& box, const std::vector<std::string>& arg
   return RunProgram(LayoutUnderTest(), box, args, options);
 }
 
+RunResult RunVelmoCheck(const Sandbox& box, const std::vector<std::string>& args, RunOptions options) {
+  return RunProgram(CheckUnderTest(), box, args, options);
+}
+
 RunResult RunProgram(const std::string& program, const Sandbox& box, const std::vector<std::string>& args,
                      RunOptions options) {
   std::vector<std::string> argv = Runner();

@@ -55,6 +55,9 @@ RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args)
 // The same for VelmoLayout (VELMOLAYOUT_BIN).
 RunResult RunVelmoLayout(const Sandbox& box, const std::vector<std::string>& args, RunOptions options = {});
 
+// The same for VelmoCheck (VELMOCHECK_BIN).
+RunResult RunVelmoCheck(const Sandbox& box, const std::vector<std::string>& args, RunOptions options = {});
+
 // Any program of the suite, with the runner in front.
 RunResult RunProgram(const std::string& program, const Sandbox& box, const std::vector<std::string>& args,
                      RunOptions options = {});

@@ -202,7 +202,7 @@ TEST(VelmoLayout, RoundTripThroughTheDatabase) {
   box.Put("pack.vdb", laid.out);
   ASSERT_EQ(RunVelmoDB(box, {"pack.vdb", "pack.pdb", "Round trip"}).out, kBanner + kProcessing + Summary(400));
   // Nothing in it that VelmoDB would drop or change.
-  const RunResult check = RunProgram(CheckUnderTest(), box, {"pack.vdb"});
+  const RunResult check = RunVelmoCheck(box, {"pack.vdb"});
   EXPECT_EQ(check.out, "");
   EXPECT_EQ(check.status, 0);
   const RunResult dump = RunVelmoDump(box, {"pack.pdb"});

@@ -33,7 +33,7 @@ TEST(Names, NonAsciiFileNames) {
   EXPECT_EQ(RunVelmoDB(box, {"again.vdb", "again.pdb", "Names"}).status, 0);
   EXPECT_EQ(box.Get("again.pdb"), box.Get(database));
   // Diagnostics name the file as given (these puzzles have letters in corners).
-  const RunResult check = RunProgram(CheckUnderTest(), box, {source});
+  const RunResult check = RunVelmoCheck(box, {source});
   EXPECT_EQ(check.out.rfind(source + ":1:2: warning: corner cell holds 'a'", 0), 0u) << check.out;
 }
 
