@@ -37,8 +37,8 @@ constexpr char kHelp[] =
     "FILE:LINE: warning: TEXT; on a terminal each shows its line and a caret,\n"
     "in colour unless NO_COLOR is set.\n"
     "\n"
-    "Exit status: 0 no error (warnings allowed), 1 at least one error, 2 usage\n"
-    "or a file that cannot be opened or read.\n";
+    "Exit status: 0 no error (warnings allowed), 1 at least one error, 2 usage,\n"
+    "a file that cannot be opened or read, or diagnostics that cannot be written.\n";
 
 void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s", n, what, n == 1 ? "" : "s"); }
 
@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
     }
     if (!standardInput) std::fclose(in);
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "%s: unable to write the diagnostics: %s\n", kProgram, std::strerror(errno));
+    return kTrouble;
+  }
   if (reporter.errors + reporter.warnings > 0) {
     Plural(reporter.errors, "error");
     std::fputs(" and ", stderr);

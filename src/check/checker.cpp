@@ -15,6 +15,7 @@ namespace velmo {
 namespace {
 
 constexpr std::size_t kReturnsCapacity = sizeof(CheckSpace::returns) / sizeof(CheckSpace::returns[0]);
+constexpr std::uint64_t kSeveral = 1ull << 63;  // marks a run of returns in the queue
 constexpr std::uint32_t kSlotMask = sizeof(CheckSpace::slots) / sizeof(CheckSpace::slots[0]) - 1;
 static_assert(kSlotMask + 1 >= 2 * kMaxPuzzles, "the duplicate table stays at most half full");
 
@@ -26,7 +27,16 @@ void OnDrop(void* context, Dropped what, std::uint64_t at) {
     s.ctrlZAt = at;
     return;
   }
-  // Only a run of returns inside one line can fill the queue: its first is kept.
+  // A run of returns is one entry: they all stood before the same
+  // character. Runs have characters between them, and a line holds at most
+  // kLineMax, so one line's entries and a block's fit the queue.
+  if (s.returnsTail > s.returnsHead) {
+    std::uint64_t& last = s.returns[(s.returnsTail - 1) % kReturnsCapacity];
+    if ((last & ~kSeveral) == at) {
+      last |= kSeveral;
+      return;
+    }
+  }
   if (s.returnsTail - s.returnsHead == kReturnsCapacity) {
     s.returnsLost = true;
     return;
@@ -38,40 +48,88 @@ void OnDrop(void* context, Dropped what, std::uint64_t at) {
 // VelmoDB collects; after it, what this check's recovery makes of it.
 struct Puzzle {
   unsigned char linecheck[5];
-  unsigned long kindLine[5];  // where each kind arrived
-  unsigned char order[5];     // the kinds in the order they arrived
+  unsigned char placeholder[5];  // the kind stands for a line of the wrong length
+  unsigned long kindLine[5];     // where each kind arrived
+  unsigned char order[5];        // the kinds in the order they arrived
   int arrived;
+  int unknown;  // lines of no valid kind that took a place in it
+  bool unknownFirst;
   unsigned char record[kRecordSize];
   unsigned long start;  // the line of its first line
+  bool written;         // it begins where a written puzzle does: after a gap, or first in the file
   bool damaged;         // an erroneous line belongs to it: already reported
+  // Once a gap has come inside it: where, and the written puzzle it began in.
+  bool spans;
+  unsigned long taken;  // its first line after the gap
+  unsigned char blockCount[5];
+};
+
+// A written puzzle: the puzzle lines between two gaps (blank or comment lines).
+struct Block {
+  unsigned long start;
+  unsigned char count[5];  // its lines of each kind
+};
+
+// VelmoDB completed a puzzle with lines after a gap. Whether that mixes two
+// written puzzles shows at the next line (a gap there means a gap stood
+// inside one puzzle), and once a gap closes a written puzzle of exactly
+// five lines, one of each kind (the file separates its puzzles so).
+struct Mix {
+  bool pending;  // awaiting the next line
+  bool suspect;  // ended inside a written puzzle
+  unsigned long start;
+  unsigned long taken;
+  unsigned char blockCount[5];
+};
+
+// Stored puzzles whose kinds come in a rotation of the file's order, as when
+// VelmoDB pairs lines of two puzzles written in that order; known for sure
+// only when the rotation lasts to an incomplete puzzle at the end.
+struct Rotation {
+  bool active;
+  int by;
+  unsigned long start;  // the first puzzle so paired
+  unsigned long taken;  // its first line of the next written puzzle
+  unsigned char order[5];
 };
 
 struct Check {
   const char* name;
   CheckSpace& space;
   Reporter& reporter;
-  Puzzle p;
-  unsigned long firstError;
-  unsigned long completed;
-  unsigned long stored;  // records in the duplicate table
-  bool limitReported;
-  // The order of the file's first puzzle, and how many puzzles in a row
-  // followed it: a file whose puzzles keep one order shows where a line was
-  // left out or written twice.
-  unsigned char pattern[5];
-  bool havePattern;
-  unsigned conforming;
-  int anchor;  // the kind index that leads the file's puzzles, or -1
+  Puzzle p{};
+  unsigned long firstError{};
+  unsigned long completed{};
+  unsigned long stored{};  // records in the duplicate table
+  bool limitReported{};
+  // Where written puzzles begin: after gaps, once the file separates its
+  // puzzles so, and otherwise by the order of kinds its puzzles keep.
+  bool seenLine{};  // a line of a puzzle has come
+  bool gap{};       // a gap since the last line of a puzzle
+  bool gapped{};    // a gap has come between lines of puzzles
+  bool separates{};  // a gap closed a written puzzle of one line of each kind
+  bool afterGap{};  // the line being checked begins a written puzzle
+  Block block{};
+  Mix mix{};
+  bool outOfStep{};  // a mix was reported, and VelmoDB pairs out of step since
+  unsigned char pattern[5]{};
+  bool havePattern{};
+  Rotation rotation{};
+  bool firstSeen{};
+  int firstKind{};  // the kind of the file's first puzzle line, -1 for one of none
   // The line being checked.
-  unsigned long line;
-  std::size_t lead;  // blanks before its text
-  const char* shown;
-  std::size_t shownLength;
+  unsigned long line{};
+  std::size_t lead{};  // blanks before its text
+  const char* shown{};
+  std::size_t shownLength{};
 };
 
 void StartOver(Puzzle& p) { std::memset(&p, 0, sizeof p); }
 
-int Anchor(const Check& c) { return c.anchor < 0 ? 0 : c.anchor; }
+int Lines(const Puzzle& p) { return p.arrived + p.unknown; }
+
+// The kind that begins the file's puzzles, -1 while not known.
+int Anchor(const Check& c) { return c.havePattern ? c.pattern[0] : c.firstSeen ? c.firstKind : -1; }
 
 VELMO_PRINTF(4, 5) void Say(Check& c, Severity severity, std::size_t column, const char* format, ...) {
   const Place at{c.name, c.line, column, column > 0 ? c.shown : nullptr, c.shownLength};
@@ -91,18 +149,89 @@ VELMO_PRINTF(4, 5) void SayAt(Check& c, unsigned long line, Severity severity, c
   va_end(args);
 }
 
-// "kind 3", "kinds 3 and 5", "kinds 2, 3 and 5".
-const char* Lacking(const Puzzle& p, char* out) {
-  int missing[5];
+// "kind 3", "kinds 3 and 5", "kinds 2, 3 and 5": the kinds set in `mask`, bit 0 for kind 1.
+const char* Kinds(unsigned mask, char* out) {
+  int kinds[5];
   int n = 0;
   for (int k = 0; k < 5; ++k) {
-    if (!p.linecheck[k]) missing[n++] = k + 1;
+    if (mask & (1u << k)) kinds[n++] = k + 1;
   }
   char* at = out + std::sprintf(out, n == 1 ? "kind" : "kinds");
   for (int i = 0; i < n; ++i) {
-    at += std::sprintf(at, "%s%d", i == 0 ? " " : i == n - 1 ? " and " : ", ", missing[i]);
+    at += std::sprintf(at, "%s%d", i == 0 ? " " : i == n - 1 ? " and " : ", ", kinds[i]);
   }
   return out;
+}
+
+unsigned Missing(const unsigned char linecheck[5]) {
+  unsigned mask = 0;
+  for (int k = 0; k < 5; ++k) mask |= linecheck[k] ? 0u : 1u << k;
+  return mask;
+}
+
+const char* Lacking(const Puzzle& p, char* out) { return Kinds(Missing(p.linecheck), out); }
+
+// VelmoDB pairs lines of two written puzzles from the puzzle begun on
+// `start` on: said once, where it begins.
+void Mixed(Check& c, unsigned long start, unsigned long taken, unsigned missing, unsigned doubled) {
+  char kinds[32];
+  if (missing != 0 && doubled == 0) {
+    SayAt(c, start, Severity::kWarning,
+          "puzzle begun on line %lu lacks %s: VelmoDB completes it with line %lu of the next puzzle and pairs every "
+          "puzzle after it out of step",
+          start, Kinds(missing, kinds), taken);
+  } else if (doubled != 0 && missing == 0) {
+    SayAt(c, start, Severity::kWarning,
+          "line %lu repeats %s of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and every "
+          "puzzle after it out of step",
+          start, Kinds(doubled, kinds));
+  } else {
+    SayAt(c, start, Severity::kWarning,
+          "puzzle begun on line %lu takes lines of two puzzles: VelmoDB completes it with line %lu, after a blank or "
+          "comment line, and pairs every puzzle after it out of step",
+          start, taken);
+  }
+  c.outOfStep = true;
+}
+
+void ReportMix(Check& c) {
+  c.mix.suspect = false;
+  if (c.outOfStep) return;
+  unsigned missing = 0;
+  unsigned doubled = 0;
+  for (int k = 0; k < 5; ++k) {
+    missing |= c.mix.blockCount[k] == 0 ? 1u << k : 0u;
+    doubled |= c.mix.blockCount[k] > 1 ? 1u << k : 0u;
+  }
+  Mixed(c, c.mix.start, c.mix.taken, missing, doubled);
+}
+
+// How far `order` is rotated from `pattern`: 1 to 4, or 0 when it is none of those.
+int RotationOf(const unsigned char pattern[5], const unsigned char order[5]) {
+  for (int by = 1; by < 5; ++by) {
+    bool same = true;
+    for (int i = 0; i < 5 && same; ++i) same = order[i] == pattern[(i + by) % 5];
+    if (same) return by;
+  }
+  return 0;
+}
+
+// The order of a stored puzzle, against the order the file keeps.
+void Ordered(Check& c, const Puzzle& p) {
+  Rotation& r = c.rotation;
+  if (c.havePattern && !c.gapped) {
+    if (r.active && std::memcmp(r.order, p.order, sizeof r.order) == 0) return;
+    const int by = r.active ? 0 : RotationOf(c.pattern, p.order);
+    if (by > 0) {
+      r = {true, by, p.start, p.kindLine[c.pattern[0]], {}};
+      std::memcpy(r.order, p.order, sizeof r.order);
+      return;
+    }
+  }
+  // The file's own order, or another its author chose.
+  r.active = false;
+  std::memcpy(c.pattern, p.order, sizeof c.pattern);
+  c.havePattern = true;
 }
 
 std::uint64_t Hash(const unsigned char* record) {
@@ -138,32 +267,6 @@ void CheckTwice(Check& c) {
       return;
     }
   }
-}
-
-void Finish(Check& c) {
-  Puzzle& p = c.p;
-  if (++c.completed == kMaxPuzzles + 1 && !c.limitReported) {
-    c.limitReported = true;
-    Say(c, Severity::kError, c.lead + 1,
-        "this line completes puzzle %u, but a database holds at most %u puzzles: VelmoDB stops here", kMaxPuzzles + 1,
-        kMaxPuzzles);
-  }
-  if (!p.damaged) {
-    if (!c.havePattern) {
-      std::memcpy(c.pattern, p.order, sizeof c.pattern);
-      c.havePattern = true;
-      c.conforming = 1;
-    } else if (std::memcmp(c.pattern, p.order, sizeof c.pattern) == 0) {
-      ++c.conforming;
-    } else {
-      c.conforming = 0;
-    }
-    if (c.completed <= kMaxPuzzles) {
-      NormaliseBoard(p.record);
-      CheckTwice(c);
-    }
-  }
-  StartOver(p);
 }
 
 // Flags, in bit 7 of each byte, the bytes outside ' ' to '~'. No carry
@@ -243,7 +346,11 @@ void CheckText(Check& c, int index, const unsigned char* text, std::size_t lengt
       }
     }
     std::size_t size;
-    if (!utf8 && b >= 0xC2 && DecodeUtf8(text + i, length - i, size) != kInvalidUtf8) {
+    // Only where the author meant a character the handheld has: other bytes
+    // that happen to decode are Windows-1252 text as it should be.
+    std::uint32_t code;
+    if (!utf8 && b >= 0xC2 && (code = DecodeUtf8(text + i, length - i, size)) != kInvalidUtf8 &&
+        ToWindows1252(code) >= 0x80) {
       utf8 = true;
       Say(c, Severity::kWarning, c.lead + 2 + i,
           "'%.*s' is written in UTF-8, as %zu bytes, but the handheld shows one byte a cell in its own Latin "
@@ -253,36 +360,122 @@ void CheckText(Check& c, int index, const unsigned char* text, std::size_t lengt
   }
 }
 
+void Finish(Check& c) {
+  Puzzle& p = c.p;
+  if (++c.completed == kMaxPuzzles + 1 && !c.limitReported) {
+    c.limitReported = true;
+    Say(c, Severity::kError, c.lead + 1,
+        "this line completes puzzle %u, but a database holds at most %u puzzles: VelmoDB stops here", kMaxPuzzles + 1,
+        kMaxPuzzles);
+  }
+  if (!p.damaged) {
+    if (p.spans) {
+      // The first of a run is the one to name.
+      if (!c.mix.suspect && !c.outOfStep) {
+        c.mix = {true, false, p.start, p.taken, {}};
+        std::memcpy(c.mix.blockCount, p.blockCount, sizeof c.mix.blockCount);
+      }
+    } else {
+      Ordered(c, p);
+    }
+    if (c.completed <= kMaxPuzzles) {
+      NormaliseBoard(p.record);
+      CheckTwice(c);
+    }
+  }
+  StartOver(p);
+}
+
+void CloseBlock(Check& c) {
+  bool one = true;
+  for (unsigned char n : c.block.count) one = one && n == 1;
+  c.separates = c.separates || one;
+}
+
+// Every line of a puzzle, valid or not, comes here first: gaps before it
+// end written puzzles. True when the recovery dropped the puzzle being collected.
+bool NextLine(Check& c) {
+  if (c.mix.pending) {
+    c.mix.pending = false;
+    c.mix.suspect = !c.gap;
+  }
+  if (c.gap) CloseBlock(c);
+  if (c.mix.suspect && c.separates) ReportMix(c);
+  c.afterGap = c.gap || !c.seenLine;
+  if (!c.seenLine) {
+    c.seenLine = true;
+    c.block.start = c.line;
+  }
+  if (!c.gap) return false;
+  c.gap = false;
+  c.gapped = true;
+  c.block.start = c.line;
+  Puzzle& p = c.p;
+  const bool dropped = Lines(p) > 0 && p.damaged;
+  if (Lines(p) == 0 || p.damaged) {
+    // Recovery: a damaged puzzle ends with its written puzzle.
+    StartOver(p);
+    c.outOfStep = false;
+  } else if (!p.spans) {
+    p.spans = true;
+    p.taken = c.line;
+    std::memcpy(p.blockCount, c.block.count, sizeof p.blockCount);
+  }
+  std::memset(c.block.count, 0, sizeof c.block.count);
+  return dropped;
+}
+
+// A line that stands for kind `index` of the puzzle; `text` null for one of
+// the wrong length.
+void Take(Check& c, int index, const char* text, std::size_t length) {
+  Puzzle& p = c.p;
+  if (Lines(p) == 0) {
+    p.start = c.line;
+    p.written = c.afterGap;
+  }
+  if (!c.firstSeen) {
+    c.firstSeen = true;
+    c.firstKind = index;
+  }
+  if (!p.linecheck[index]) {
+    p.linecheck[index] = 1;
+    p.order[p.arrived++] = static_cast<unsigned char>(index);
+  }
+  p.kindLine[index] = c.line;
+  if (c.block.count[index] < 255) ++c.block.count[index];
+  if (text) PlaceLine(p.record, index, text, length);
+  if (Complete(p.linecheck)) Finish(c);
+}
+
+// Recovery: whether a line of kind `index` begins the next puzzle rather
+// than belonging to the damaged one being collected.
+bool BeginsAnew(const Check& c, int index) {
+  const Puzzle& p = c.p;
+  if (!p.damaged || Lines(p) == 0) return false;
+  if (index < 0) return Lines(p) >= 5;
+  if (p.linecheck[index] || index == Anchor(c)) return true;
+  // Five lines in all, the first of no valid kind: that one stood for the
+  // kind that begins the file's puzzles.
+  return Lines(p) >= 5 && Anchor(c) < 0 && p.unknownFirst;
+}
+
 // A line VelmoDB takes as the next line of kind `index` of the puzzle.
 void Accept(Check& c, int index, const char* text, std::size_t length) {
-  Puzzle& p = c.p;
-  if (p.arrived == 0) {
-    p.start = c.line;
-    if (index == Anchor(c)) p.damaged = false;
-    if (c.anchor < 0 && !p.damaged) c.anchor = index;
-    if (!p.damaged && c.havePattern && index != c.pattern[0] && c.conforming >= 2) {
-      Say(c, Severity::kWarning, 0,
-          "line kind %d starts a puzzle, but the puzzles before it start with kind %d: VelmoDB pairs this line with "
-          "lines of the next puzzle (is a line written twice, or a line of kind %d left out?)",
-          index + 1, c.pattern[0] + 1, c.pattern[0] + 1);
-    }
-    if (c.havePattern && index != c.pattern[0]) c.conforming = 0;
-  } else if (c.firstError != 0 && p.damaged && index == Anchor(c)) {
-    // Recovery: a damaged puzzle ends where the next one begins.
-    StartOver(p);
-    p.start = c.line;
-  }
-  p.linecheck[index] = 1;
-  p.kindLine[index] = c.line;
-  p.order[p.arrived++] = static_cast<unsigned char>(index);
-  PlaceLine(p.record, index, text, length);
+  if (BeginsAnew(c, index)) StartOver(c.p);
+  Take(c, index, text, length);
   CheckText(c, index, reinterpret_cast<const unsigned char*>(text), length);
-  if (Complete(p.linecheck)) Finish(c);
+}
+
+// A mistyped puzzle line is shaped like one: a row's length, or a digit and
+// a category. Other text (a title, a note, a lone digit) belongs to no puzzle.
+bool ShapedLikePuzzleLine(const char* text, std::size_t length) {
+  return length == kCells + 1 || (length >= 2 && length <= kCategoryMax + 1 && text[0] >= '0' && text[0] <= '9');
 }
 
 void NotALineKind(Check& c, const char* text, std::size_t length) {
   const auto first = static_cast<unsigned char>(text[0]);
-  if (c.line == 1 && c.lead == 0 && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+  const bool bom = c.line == 1 && c.lead == 0 && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0;
+  if (bom) {
     Say(c, Severity::kError, 1,
         "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without it, "
         "as Windows-1252");
@@ -293,7 +486,19 @@ void NotALineKind(Check& c, const char* text, std::size_t length) {
     Say(c, Severity::kError, c.lead + 1,
         "byte 0x%02X is not a line kind: puzzle lines start with 1 to 5, comments with //", unsigned{first});
   }
-  c.p.damaged = true;
+  // Recovery: a mistyped line takes the place of the kind it lacks.
+  if (!bom && !ShapedLikePuzzleLine(text, length)) return;
+  Puzzle& p = c.p;
+  if (!c.firstSeen) c.firstKind = -1;
+  if (BeginsAnew(c, -1)) StartOver(p);
+  if (Lines(p) == 0) {
+    p.start = c.line;
+    p.written = c.afterGap;
+    p.unknownFirst = true;
+  }
+  c.firstSeen = true;
+  p.damaged = true;
+  ++p.unknown;
 }
 
 void WrongLength(Check& c, int index, std::size_t text) {
@@ -305,28 +510,39 @@ void WrongLength(Check& c, int index, std::size_t text) {
     Say(c, Severity::kError, c.lead + 2 + kCategoryMax, "category has %zu characters; at most %zu", text,
         kCategoryMax);
   }
-  // Recovery: the line stands for its kind, so the rest of its puzzle pairs as written.
+  // Recovery: the line stands for its kind, so the rest of its puzzle pairs
+  // as written, until a line of its kind of the right length comes.
   Puzzle& p = c.p;
-  if (p.linecheck[index] && index == Anchor(c)) StartOver(p);
+  if (p.linecheck[index]) {
+    if (!p.damaged && index != Anchor(c) && !c.afterGap) {
+      p.damaged = true;  // a line of a kind the puzzle has: one too many
+      return;
+    }
+    StartOver(p);
+  } else if (BeginsAnew(c, index)) {
+    StartOver(p);
+  }
   p.damaged = true;
-  if (p.linecheck[index]) return;
-  if (p.arrived == 0) p.start = c.line;
-  p.linecheck[index] = 1;
-  p.kindLine[index] = c.line;
-  p.order[p.arrived++] = static_cast<unsigned char>(index);
-  if (Complete(p.linecheck)) Finish(c);
+  p.placeholder[index] = 1;
+  Take(c, index, nullptr, 0);
 }
 
 void Twice(Check& c, int index, const char* text, std::size_t length) {
   Puzzle& p = c.p;
-  const bool anchor = index == Anchor(c);
-  if (anchor && p.damaged && c.firstError != 0) {
-    // Recovery: a damaged puzzle ends where the next one begins.
+  if (p.placeholder[index]) {
+    // Recovery: the right line of a kind after a wrong one takes its place.
+    p.placeholder[index] = 0;
+    Take(c, index, text, length);
+    CheckText(c, index, reinterpret_cast<const unsigned char*>(text), length);
+    return;
+  }
+  if (p.damaged) {
+    // Recovery: a damaged puzzle ends before a kind it has.
     StartOver(p);
     Accept(c, index, text, length);
     return;
   }
-  if (anchor) {
+  if (index == Anchor(c) || c.afterGap) {
     char lacking[32];
     Say(c, Severity::kError, c.lead + 1,
         "line kind %d came twice before its puzzle was complete (first on line %lu); the puzzle begun on line %lu "
@@ -345,10 +561,32 @@ void Twice(Check& c, int index, const char* text, std::size_t length) {
 // What the last read of the source left: a line without its line feed, a
 // Ctrl-Z with text after it, a puzzle not complete.
 void CheckEnd(Check& c, std::FILE* in, const char* buffer, std::size_t taken, std::uint64_t start) {
-  if (c.p.arrived > 0 && !c.p.damaged) {
-    char lacking[32];
-    SayAt(c, c.p.start, Severity::kWarning, "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it",
-          c.p.start, Lacking(c.p, lacking));
+  // A puzzle with a gap inside that ends with the file mixes nothing.
+  c.mix.pending = false;
+  CloseBlock(c);
+  if (c.mix.suspect && c.separates) ReportMix(c);
+  const Puzzle& p = c.p;
+  const Rotation& r = c.rotation;
+  if (Lines(p) > 0 && !p.damaged && !c.outOfStep) {
+    if (r.active && std::memcmp(p.order, r.order, static_cast<std::size_t>(p.arrived)) == 0) {
+      // Paired out of step from the first rotated puzzle on: a line left
+      // out of the puzzle there, or written twice just before it.
+      unsigned kinds = 0;
+      for (int i = 0; i < 5; ++i) {
+        if (r.by <= 2 ? i < r.by : i >= r.by) kinds |= 1u << c.pattern[i];
+      }
+      Mixed(c, r.start, r.taken, r.by <= 2 ? kinds : 0, r.by <= 2 ? 0 : kinds);
+    } else {
+      char lacking[32];
+      // Where neither gaps nor an order of kinds tell where puzzles begin,
+      // the line left out may be in any puzzle before.
+      const bool told = p.written || (c.havePattern && p.order[0] == c.pattern[0]);
+      SayAt(c, p.start, Severity::kWarning, "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it%s",
+            p.start, Lacking(p, lacking),
+            told ? ""
+                 : " (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of "
+                   "different puzzles from there on: blank lines between puzzles show where)");
+    }
   }
   ++c.line;
   CheckSpace& s = c.space;
@@ -378,7 +616,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   space.ctrlZ = false;
   std::memset(space.slots, 0, sizeof space.slots);
 
-  Check c{name, space, reporter, {}, 0, 0, 0, false, {}, false, 0, -1, 0, 0, nullptr, 0};
+  Check c{.name = name, .space = space, .reporter = reporter};
   char buffer[kBufferSize];
   bool cutBefore = false;
   unsigned long line = 0;
@@ -412,10 +650,13 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
 
     std::size_t returns = 0;
     std::uint64_t firstReturn = 0;
-    while (space.returnsHead < space.returnsTail && space.returns[space.returnsHead % kReturnsCapacity] < end) {
-      const std::uint64_t at = space.returns[space.returnsHead++ % kReturnsCapacity];
+    while (space.returnsHead < space.returnsTail &&
+           (space.returns[space.returnsHead % kReturnsCapacity] & ~kSeveral) < end) {
+      const std::uint64_t entry = space.returns[space.returnsHead++ % kReturnsCapacity];
+      const std::uint64_t at = entry & ~kSeveral;
       if (at < start) continue;
-      if (returns++ == 0) firstReturn = at;
+      if (returns == 0) firstReturn = at;
+      returns += (entry & kSeveral) ? 2 : 1;
     }
     if (returns > 0) {
       const bool more = returns > 1 || space.returnsLost;
@@ -440,7 +681,13 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     const char* text = l.text + l.lead;
     const std::size_t length = l.trimmed;
     int index = 0;
-    switch (TestLine(text, length, c.p.linecheck, index)) {
+    LineVerdict verdict = TestLine(text, length, c.p.linecheck, index);
+    if (verdict == LineVerdict::kSkip) {
+      c.gap = c.seenLine;
+      continue;
+    }
+    if (NextLine(c)) verdict = TestLine(text, length, c.p.linecheck, index);
+    switch (verdict) {
       case LineVerdict::kSkip: break;
       case LineVerdict::kInvalidNumber: NotALineKind(c, text, length); break;
       case LineVerdict::kInvalidLength: WrongLength(c, index, length - 1); break;

@@ -24,13 +24,17 @@ std::vector<std::string> CleanPuzzle(int i) {
           "5Cat " + std::to_string(i)};
 }
 
-// Forty puzzles written 1 to 5, the one in the middle changed by `change`,
-// each puzzle after a comment line when `comments` is set.
-std::string Pack(const std::function<std::vector<std::string>(std::vector<std::string>)>& change, bool comments) {
+// Forty puzzles, each in `order` (kind indexes), the one at `at` changed by
+// `change`, each puzzle after a comment line when `comments` is set.
+using Lines = std::vector<std::string>;
+std::string Pack(const std::function<Lines(Lines)>& change, bool comments, int at = 20,
+                 const std::vector<int>& order = {0, 1, 2, 3, 4}) {
   std::string out;
   for (int i = 0; i < 40; ++i) {
-    std::vector<std::string> lines = CleanPuzzle(i);
-    if (i == 20) lines = change(lines);
+    const Lines clean = CleanPuzzle(i);
+    Lines lines;
+    for (int k : order) lines.push_back(clean[static_cast<std::size_t>(k)]);
+    if (i == at) lines = change(lines);
     if (comments) out += "// puzzle " + std::to_string(i) + "\n";
     for (const std::string& line : lines) out += line + "\n";
   }
@@ -126,19 +130,31 @@ TEST(VelmoCheck, Warnings) {
        "Latin character set, close to Windows-1252: it shows as 2 wrong characters; save the file as Windows-1252\n",
        0},
       {"Windows-1252 on the board is right", "1**************\n2**Caf\xE9*Tea****\n" + kClean.substr(32), "", 0},
+      {"Windows-1252 that decodes as UTF-8 to a character the handheld lacks is right",
+       "1**************\n2\x84viel*spa\xDF\x93***\n3*\xC0\x92\xDF\x85\xC9\x80\xDE\x9A\xD6\x9C\xCF\x9E*\n4**************\n"
+       "5Spa\xDF\x93 \xC0\x92\n",
+       "", 0},
+      {"a line of 140,000 carriage returns hides nothing after it",
+       "1**************\n" + std::string(140000, '\r') + "\n2**Morning*Tea*\n3*On\r The Porch!\n" + kClean.substr(48),
+       "2:1: warning: a carriage return without a line feed stood before this character (one of several on this line) "
+       "and is dropped: lines end at line feeds only\n"
+       "4:5: warning: a carriage return without a line feed stood before this character and is dropped: lines end at "
+       "line feeds only\n",
+       0},
       {"the same puzzle twice, as stored", kClean + "// again\n" + "1**************\n2**MORNING TEA*\n" + kClean.substr(32),
        "7: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n", 0},
   };
   for (const Case& c : cases) ExpectDiagnostics(c);
 }
 
-// One mistake in the middle of a long file gives one diagnostic, two at most.
+// One mistake gives one diagnostic: in the middle of a long file or in its
+// first puzzle, in files led by kind 1 or by kind 5, with or without comment
+// lines between puzzles.
 TEST(VelmoCheck, OneMistakeOneDiagnostic) {
-  using Lines = std::vector<std::string>;
   struct Mistake {
     const char* why;
     std::function<Lines(Lines)> change;
-    std::string plain;  // the diagnostics without comments; with them, lines shift
+    std::string plain;  // in the middle of a file written 1 to 5 without comments
   } const mistakes[] = {
       {"a short row", [](Lines p) { p[1].pop_back(); return p; },
        "102:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"},
@@ -154,39 +170,103 @@ TEST(VelmoCheck, OneMistakeOneDiagnostic) {
       {"a line left out", [](Lines p) { p.erase(p.begin() + 2); return p; },
        "105:1: error: line kind 1 came twice before its puzzle was complete (first on line 101); the puzzle begun on "
        "line 101 lacks kind 3\n"},
+      {"a stray line of text", [](Lines p) { p.insert(p.begin() + 1, "Puzzles for March"); return p; },
+       "102:1: error: 'P' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
+      {"a stray line led by the next line's kind", [](Lines p) { p.insert(p.begin() + 1, "2 more to come"); return p; },
+       "102:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"},
+      {"a stray line before the puzzle", [](Lines p) { p.insert(p.begin(), "Puzzles for March"); return p; },
+       "101:1: error: 'P' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       {"the first line left out: VelmoDB pairs two puzzles", [](Lines p) { p.erase(p.begin()); return p; },
-       "101: warning: line kind 2 starts a puzzle, but the puzzles before it start with kind 1: VelmoDB pairs this line "
-       "with lines of the next puzzle (is a line written twice, or a line of kind 1 left out?)\n"
-       "196: warning: puzzle begun on line 196 is incomplete at the end: it lacks kind 1, so VelmoDB drops it\n"},
+       "101: warning: puzzle begun on line 101 lacks kind 1: VelmoDB completes it with line 105 of the next puzzle "
+       "and pairs every puzzle after it out of step\n"},
       {"the last line written twice: VelmoDB pairs two puzzles", [](Lines p) { p.push_back(p[4]); return p; },
-       "106: warning: line kind 5 starts a puzzle, but the puzzles before it start with kind 1: VelmoDB pairs this line "
-       "with lines of the next puzzle (is a line written twice, or a line of kind 1 left out?)\n"
-       "201: warning: puzzle begun on line 201 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB "
-       "drops it\n"},
+       "106: warning: line 106 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next "
+       "puzzle and every puzzle after it out of step\n"},
   };
+  const std::vector<int> orders[] = {{0, 1, 2, 3, 4}, {4, 0, 1, 2, 3}};
   for (const Mistake& m : mistakes) {
-    for (bool comments : {false, true}) {
-      Sandbox box;
-      box.Put("in.vdb", Pack(m.change, comments));
-      const RunResult r = RunVelmoCheck(box, {"in.vdb"});
-      if (!comments) {
-        EXPECT_EQ(r.out, Prefixed(m.plain)) << m.why;
-      }
-      EXPECT_EQ(r.out.empty() ? 0 : std::count(r.out.begin(), r.out.end(), '\n'),
-                std::count(m.plain.begin(), m.plain.end(), '\n'))
-          << m.why << (comments ? ", with comments:\n" : ":\n") << r.out;
-      // The first error is where VelmoDB stops.
-      const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
-      const std::size_t on = db.out.find(" on line ");
-      if (r.status == 1) {
-        ASSERT_NE(on, std::string::npos) << m.why;
-        const std::string line = db.out.substr(on + 9, db.out.find('!', on) - on - 9);
-        EXPECT_EQ(r.out.rfind("in.vdb:" + line + ":", 0), 0u) << m.why << ": VelmoDB says " << db.out;
-      } else {
-        EXPECT_EQ(on, std::string::npos) << m.why;
+    for (int at : {20, 0}) {
+      for (const std::vector<int>& order : orders) {
+        for (bool comments : {false, true}) {
+          Sandbox box;
+          box.Put("in.vdb", Pack(m.change, comments, at, order));
+          const RunResult r = RunVelmoCheck(box, {"in.vdb"});
+          const std::string what = std::string(m.why) + (at == 0 ? ", in the first puzzle" : "") +
+                                   (order[0] == 4 ? ", led by kind 5" : "") + (comments ? ", with comments" : "");
+          if (at == 20 && order[0] == 0 && !comments) {
+            EXPECT_EQ(r.out, Prefixed(m.plain)) << what;
+          }
+          EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << what << ":\n" << r.out;
+          // The first error is where VelmoDB stops.
+          const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
+          const std::size_t on = db.out.find(" on line ");
+          if (r.status == 1) {
+            ASSERT_NE(on, std::string::npos) << what;
+            const std::string line = db.out.substr(on + 9, db.out.find('!', on) - on - 9);
+            EXPECT_EQ(r.out.rfind("in.vdb:" + line + ":", 0), 0u) << what << ": VelmoDB says " << db.out;
+          } else {
+            EXPECT_EQ(on, std::string::npos) << what;
+          }
+        }
       }
     }
   }
+}
+
+// Puzzles VelmoDB stores from their own five lines draw no pairing warning,
+// whatever the order of each; where it pairs lines of two written puzzles,
+// the first puzzle so paired is named.
+TEST(VelmoCheck, PairingOfWrittenPuzzles) {
+  auto puzzle = [](std::string tag, const std::string& order) {
+    tag.resize(5, '*');
+    const Lines lines = {"1**************", "2****" + tag + "*****", "3*On The Porch!", "4**************",
+                         "5Cat " + tag};
+    std::string out;
+    for (char k : order) out += lines[static_cast<std::size_t>(k - '1')] + "\n";
+    return out;
+  };
+  const std::string a = puzzle("aaaaa", "12345"), b = puzzle("bbbbb", "12345");
+  const Case cases[] = {
+      {"a puzzle in another order", a + b + puzzle("ccccc", "53142"), "", 0},
+      {"a puzzle in another order, after blank lines", a + "\n" + b + "\n" + puzzle("ccccc", "53142"), "", 0},
+      {"every puzzle in an order of its own", puzzle("a", "51234") + puzzle("b", "12345") + puzzle("c", "23451") +
+                                                  puzzle("d", "34512") + puzzle("e", "12345"),
+       "", 0},
+      {"a comment inside a puzzle", a + "1**************\n2****bbbbb*****\n// half way\n3*On The Porch!\n"
+                                            "4**************\n5Cat bbbbb\n" + puzzle("c", "12345"),
+       "", 0},
+      {"the order changes for good", a + b + puzzle("c", "51234") + puzzle("d", "51234") + puzzle("e", "51234"), "", 0},
+      {"row 1 of the second of four left out, blank lines between",
+       a + "\n" + puzzle("bbbbb", "2345") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "12345"),
+       "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
+       "pairs every puzzle after it out of step\n",
+       0},
+      {"row 1 of the second of four left out, no blank lines",
+       a + puzzle("bbbbb", "2345") + puzzle("c", "12345") + puzzle("d", "12345"),
+       "6: warning: puzzle begun on line 6 lacks kind 1: VelmoDB completes it with line 10 of the next puzzle and "
+       "pairs every puzzle after it out of step\n",
+       0},
+      {"the category of the first written twice, comments between",
+       "// a\n" + a + "5Cat aaaaa\n// b\n" + b + "// c\n" + puzzle("c", "12345"),
+       "7: warning: line 7 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and "
+       "every puzzle after it out of step\n",
+       0},
+      {"in step again after a second mistake, so a third is found",
+       a + "\n" + puzzle("b", "2345") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "112345") + "\n" +
+           puzzle("e", "12345") + "\n" + puzzle("f", "2345") + "\n" + puzzle("g", "12345"),
+       "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
+       "pairs every puzzle after it out of step\n"
+       "31: warning: puzzle begun on line 31 lacks kind 1: VelmoDB completes it with line 36 of the next puzzle and "
+       "pairs every puzzle after it out of step\n",
+       0},
+      {"nothing tells where the puzzles begin",
+       puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
+       "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
+       "line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from "
+       "there on: blank lines between puzzles show where)\n",
+       0},
+  };
+  for (const Case& c : cases) ExpectDiagnostics(c);
 }
 
 // For random sources, VelmoCheck's first error is the line VelmoDB names.
@@ -252,6 +332,20 @@ TEST(VelmoCheck, FilesAndStandardInput) {
   const RunResult help = RunVelmoCheck(box, {"--help"});
   EXPECT_EQ(help.out.rfind("Usage: VelmoCheck [OPTION]... FILE...\n", 0), 0u);
   EXPECT_EQ(help.status, 0);
+}
+
+TEST(VelmoCheck, AFailedWriteIsReported) {
+  SKIP_ON_WINDOWS("/dev/full");
+  Sandbox box;
+  std::string source;
+  for (int i = 0; i < 3000; ++i) source += "7 a mistake\n";
+  box.Put("in.vdb", source);
+  std::string command;
+  for (const std::string& word : Runner()) command += word + " ";
+  command += "'" + CheckUnderTest() + "' in.vdb > /dev/full";
+  const RunResult r = RunCommand(box, {"sh", "-c", command});
+  EXPECT_EQ(r.err, "VelmoCheck: unable to write the diagnostics: No space left on device\n");
+  EXPECT_EQ(r.status, 2);
 }
 
 // On a terminal each diagnostic shows its line and a caret, in colour unless NO_COLOR is set.

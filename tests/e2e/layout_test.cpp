@@ -121,6 +121,44 @@ TEST(VelmoLayout, AFailedWriteIsReported) {
   EXPECT_EQ(r.status, 2);
 }
 
+// What VelmoLayout writes, VelmoCheck finds nothing in: Windows-1252 letters
+// next to its punctuation are no UTF-8, whatever their bytes happen to be.
+TEST(VelmoLayout, VelmoCheckFindsNothingInItsOutput) {
+  std::string phrases =
+      "Motto | \xE2\x80\x9EViel Spa\xC3\x9F\xE2\x80\x9C\n"
+      "Daily Ritual | Morning tea on the porch!\n"
+      "x | a extraordinary b\n"
+      "x | a characteristic extraordinary b\n"
+      "Saying | WHAT'S UP, DOC?\n"
+      "People | \xC3\x9C" "ber Caf\xC3\xA9 \xC5\x92uvre \xC5\xA0" "a\n"
+      "\xE2\x82\xAC*Ab  Cd | x\n"
+      "| a|b\n";
+  // Every letter from U+00C0 to U+00FF before each punctuation mark and
+  // letter of 0x80 to 0xBF: on the board, lowered, and in the category as
+  // typed, but for the five capitals (Â, Ã, Å, Æ, Ë) whose byte before such
+  // a mark is UTF-8 for a character the handheld has, which VelmoCheck names.
+  const char* const marks[] = {"\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\xA6", "\xE2\x82\xAC", "\xC5\xA1",
+                               "\xC5\x93",     "\xC5\xBE",     "\xE2\x80\x9E", "\xC2\xBF",     "\xC2\xA9"};
+  int puzzles = 8;
+  for (unsigned letter = 0xC0; letter <= 0xFF; ++letter) {
+    const std::string utf8 = {static_cast<char>(0xC0 | (letter >> 6)), static_cast<char>(0x80 | (letter & 0x3F))};
+    for (const char* mark : marks) {
+      const bool named = letter == 0xC2 || letter == 0xC3 || letter == 0xC5 || letter == 0xC6 || letter == 0xCB;
+      phrases += utf8 + (named ? "" : mark) + " | " + utf8 + mark + "x\n";
+      ++puzzles;
+    }
+  }
+  Sandbox box;
+  box.Put("phrases.txt", phrases);
+  const RunResult laid = RunVelmoLayout(box, {"phrases.txt"});
+  ASSERT_EQ(laid.status, 0) << laid.err;
+  box.Put("pack.vdb", laid.out);
+  const RunResult check = RunVelmoCheck(box, {"pack.vdb"});
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(RunVelmoDB(box, {"pack.vdb", "pack.pdb", "Marks"}).out, kBanner + kProcessing + Summary(puzzles));
+}
+
 // No database holds more than 65534 puzzles; the count runs over all files.
 TEST(VelmoLayout, ThePuzzleLimitStopsTheRun) {
   Sandbox box;
