@@ -21,8 +21,9 @@ struct Lines {
   unsigned char block[kBlock];
 };
 
-// Takes the next line, without its LF or CR LF, into `line`: at most
-// kPhraseLineMax bytes of it, the rest skipped (`cut` is set). False at the end.
+// Takes the next line, without its LF or CR LF, into `line` (room for
+// kPhraseLineMax + 1 bytes): at most kPhraseLineMax bytes of it, the rest
+// skipped (`cut` is set). False at the end.
 bool NextLine(Lines& in, unsigned char* line, std::size_t& length, bool& cut) {
   length = 0;
   cut = false;
@@ -41,7 +42,8 @@ bool NextLine(Lines& in, unsigned char* line, std::size_t& length, bool& cut) {
     const std::size_t left = in.len - in.pos;
     const auto* lf = static_cast<const unsigned char*>(std::memchr(from, '\n', left));
     const std::size_t take = lf ? static_cast<std::size_t>(lf - from) : left;
-    const std::size_t room = kPhraseLineMax - length;
+    // One byte more for the CR of a CR LF, which is no part of the line.
+    const std::size_t room = kPhraseLineMax + 1 - length;
     std::memcpy(line + length, from, take < room ? take : room);
     if (take > room) cut = true;
     length += take < room ? take : room;
@@ -49,6 +51,10 @@ bool NextLine(Lines& in, unsigned char* line, std::size_t& length, bool& cut) {
     if (lf) break;
   }
   if (!cut && length > 0 && line[length - 1] == '\r') --length;
+  if (length > kPhraseLineMax) {
+    cut = true;
+    length = kPhraseLineMax;
+  }
   return any;
 }
 
@@ -104,7 +110,7 @@ void PutPuzzle(const LaidOut& p, const char* name, unsigned long line, bool firs
 InputEnd LayOutInput(std::FILE* in, const char* name, LayoutRun& run, std::FILE* out, std::FILE* diagnostics) {
   auto lines = std::make_unique<Lines>();
   auto laid = std::make_unique<LaidOut>();
-  auto line = std::make_unique<unsigned char[]>(kPhraseLineMax);
+  auto line = std::make_unique<unsigned char[]>(kPhraseLineMax + 1);
   *lines = {in, 0, 0, false, {}};
   unsigned long number = 0;
   std::size_t length;

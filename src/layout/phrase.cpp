@@ -11,6 +11,9 @@ namespace velmo {
 
 namespace {
 
+constexpr std::uint32_t kSoftHyphen = 0xAD;
+constexpr unsigned char kNoBreakSpace = 0xA0;  // U+00A0, the same byte in Windows-1252
+
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 
 struct Span {
@@ -57,6 +60,11 @@ long Convert(const Span& span, Side side, unsigned char* to, LaidOut& out) {
     if (side == Side::kPhrase && code == '*') {
       Refuse(out, "'*' in the phrase at column %zu: it stands for a blank cell; write a blank instead", column);
       return -1;
+    }
+    // Words are never split, so a soft hyphen has nothing to show.
+    if (side == Side::kPhrase && code == kSoftHyphen) {
+      i += size;
+      continue;
     }
     const int byte = ToWindows1252(code);
     if (byte < 0) {
@@ -133,7 +141,10 @@ PhraseVerdict ReadPhrase(const unsigned char* line, std::size_t length, LaidOut&
     out.phraseLength += lengths[w];
   }
   for (std::size_t w = 0; w < words; ++w) {
-    for (std::size_t k = 0; k < lengths[w]; ++k) starts[w][k] = LowerWindows1252(starts[w][k]);
+    // A no-break space is a blank cell that keeps its two words in one row.
+    for (std::size_t k = 0; k < lengths[w]; ++k) {
+      starts[w][k] = starts[w][k] == kNoBreakSpace ? '*' : LowerWindows1252(starts[w][k]);
+    }
   }
   DrawBoard(layout, starts, lengths, out.board);
   return PhraseVerdict::kPuzzle;

@@ -107,6 +107,17 @@ TEST(VelmoLayout, UsageAndFiles) {
   EXPECT_EQ(r.status, 0);
 }
 
+// The limit is on the line's own bytes: the CR of a CR LF line is no part of it.
+TEST(VelmoLayout, LongLinesAreRefusedByTheirOwnLength) {
+  Sandbox box;
+  const std::string longest = "x | a" + std::string(4090, ' ') + "b";  // 4096 bytes
+  box.Put("p.txt", longest + "\r\n" + longest + "\n" + longest + " \r\n// " + std::string(5000, 'c') + "\r\n");
+  const RunResult r = RunVelmoLayout(box, {"p.txt"});
+  EXPECT_EQ(r.err, "p.txt:3: error: line is longer than 4096 bytes\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '5'), 2) << r.out;
+}
+
 TEST(VelmoLayout, AFailedWriteIsReported) {
   SKIP_ON_WINDOWS("/dev/full");
   Sandbox box;
