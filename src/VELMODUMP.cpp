@@ -3,6 +3,7 @@
 // alone; messages go to standard error.
 
 #include <cstdio>
+#include <cstring>
 
 #include "cli/options.h"
 #include "system.h"
@@ -16,9 +17,26 @@ using namespace velmo;
 
 enum Status : int {
   kDumped = 0,
-  kInvalid = 1,     // the file is not a puzzle database VelmoDB could write
+  kInvalid = 1,     // the game could not read the file (with --strict: or VelmoDB would write it otherwise)
   kNoDump = 2,      // usage, or a file that cannot be opened, read or written
 };
+
+// Takes --strict out of the arguments, before any "--".
+bool TakeStrict(int& argc, char** argv) {
+  bool strict = false;
+  int kept = 1;
+  bool operands = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!operands && std::strcmp(argv[i], "--strict") == 0) {
+      strict = true;
+      continue;
+    }
+    operands = operands || std::strcmp(argv[i], "--") == 0;
+    argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return strict;
+}
 
 // The name inside a comment line: control bytes would end or cut the line,
 // so they are escaped, and so is the escape character itself.
@@ -38,18 +56,23 @@ void PrintName(const char* name) {
 }  // namespace
 
 constexpr char kHelp[] =
-    "Usage: VelmoDump DATABASE.pdb > SOURCE.vdb\n"
+    "Usage: VelmoDump [--strict] DATABASE.pdb > SOURCE.vdb\n"
     "Write a puzzle database back as puzzle source, which VelmoDB turns into\n"
-    "the same database again, given the same description.\n"
+    "the same database again, given the same description, unless a warning\n"
+    "names a field where the file differs from what VelmoDB writes (as the\n"
+    "handheld's backups change them).\n"
     "\n"
+    "      --strict   make every such difference an error\n"
     "      --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 dumped, 1 not a puzzle database, 2 usage or a file that\n"
-    "cannot be opened, read or written.\n";
+    "Exit status: 0 dumped, 1 not a puzzle database the game reads (or, with\n"
+    "--strict, not one as VelmoDB writes it), 2 usage or a file that cannot be\n"
+    "opened, read or written.\n";
 
 int main(int argc, char** argv) {
   Arguments(argc, argv);
+  const bool strict = TakeStrict(argc, argv);
   const OptionKind kind = argc == 2 ? KindOf(argv[1]) : OptionKind::kOperand;
   if (kind == OptionKind::kHelp) {
     std::fputs(kHelp, stdout);
@@ -63,8 +86,12 @@ int main(int argc, char** argv) {
     UsageError("VelmoDump", "unrecognized option", argv[1]);
     return kNoDump;
   }
+  if (argc == 3 && KindOf(argv[1]) == OptionKind::kEndOfOptions) {
+    argv[1] = argv[2];
+    argc = 2;
+  }
   if (argc != 2) {
-    std::fputs("USAGE:  VelmoDump [database.pdb]\n\n", stderr);
+    std::fputs("USAGE:  VelmoDump [--strict] [database.pdb]\n\n", stderr);
     return kNoDump;
   }
   const char* path = argv[1];
@@ -79,7 +106,8 @@ int main(int argc, char** argv) {
   }
   DatabaseView view;
   Fault fault;
-  if (!CheckDatabase(file, view, fault)) {
+  Differences differences;
+  if (!CheckDatabase(file, view, fault, differences)) {
     std::fclose(file);
     if (fault.unreadable) {
       std::fprintf(stderr, "ERROR:  Unable to read %s!\n\n", path);
@@ -91,6 +119,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ERROR:  Invalid record %ld in %s: %s!\n\n", fault.record, path, fault.what);
     }
     return kInvalid;
+  }
+  for (std::size_t i = 0; i < differences.count; ++i) {
+    std::fprintf(stderr, "%s: %s: %s\n", path, strict ? "error" : "warning", differences.text[i]);
+  }
+  if (differences.count > 0) {
+    if (strict) {
+      std::fclose(file);
+      return kInvalid;
+    }
+    std::fprintf(stderr, "%s: note: VelmoDB builds the same puzzles from this source, but not the same bytes\n", path);
   }
 
   std::fputs("// VelmoDump of \"", stdout);

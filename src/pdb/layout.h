@@ -15,10 +15,17 @@ constexpr std::size_t kGapSize = 2;  // the two zero bytes after the record list
 constexpr std::size_t kHeaderRecordSize = 8;
 
 // Offsets in the database header.
+constexpr std::size_t kAttributesAt = 32;
+constexpr std::size_t kVersionAt = 34;
 constexpr std::size_t kCreationDateAt = 36;
 constexpr std::size_t kModificationDateAt = 40;
+constexpr std::size_t kBackupDateAt = 44;
+constexpr std::size_t kModificationNumberAt = 48;
+constexpr std::size_t kAppInfoAt = 52;
+constexpr std::size_t kSortInfoAt = 56;
 constexpr std::size_t kTypeAt = 60;
 constexpr std::size_t kCreatorAt = 64;
+constexpr std::size_t kUniqueIdSeedAt = 68;
 constexpr std::size_t kNextRecordListAt = 72;
 constexpr std::size_t kNumRecordsAt = 76;
 

@@ -2,6 +2,7 @@
 // and offset is checked against the file's length and the layout.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -21,9 +22,20 @@ struct Fault {
   bool unreadable;  // the file could not be read, as opposed to holding something wrong
 };
 
+// Where a database the game reads differs from what VelmoDB writes, a
+// sentence for each field, as the handheld's own backups change them.
+constexpr std::size_t kMaxDifferences = 16;
+constexpr std::size_t kDifferenceSize = 160;
+struct Differences {
+  std::size_t count;
+  char text[kMaxDifferences][kDifferenceSize];
+};
+
 // Reads the header, the record list, the header record and every puzzle
-// record; true when all of it is a puzzle database that VelmoDB could write.
-bool CheckDatabase(std::FILE* file, DatabaseView& view, Fault& fault);
+// record; true when all of it is a puzzle database the game reads and whose
+// puzzles some source gives. `differences` lists what VelmoDB would write
+// otherwise.
+bool CheckDatabase(std::FILE* file, DatabaseView& view, Fault& fault, Differences& differences);
 
 // Positions a checked database at its first puzzle record; then each
 // ReadPuzzle reads the next one, in order.

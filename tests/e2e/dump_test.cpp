@@ -133,8 +133,8 @@ TEST(VelmoDump, RefusesMalformedDatabases) {
   const Malformed cases[] = {
       {"truncated header", npos, "", 77, file + "the file is too short for a database header!\n\n"},
       {"empty file", npos, "", 0, file + "the file is too short for a database header!\n\n"},
-      {"longer than any database", 262, std::string(5439418 - 262 + 1, '\0'), 0,
-       file + "the file is longer than any puzzle database!\n\n"},
+      {"bytes after the last record", 262, std::string(1000, '\0'), 0,
+       "ERROR:  Invalid record 2 in bad.pdb: the record is not 75 bytes long!\n\n"},
       {"wrong type", 60, "64617461", 0, file + "its type and creator are not Vmpz!\n\n"},
       {"wrong creator", 64, "566D707B", 0, file + "its type and creator are not Vmpz!\n\n"},
       {"name without its zero byte", 0, std::string(64, 'A'), 0, file + "its name is not ended by a zero byte!\n\n"},
@@ -195,6 +195,75 @@ TEST(VelmoDump, RefusesMalformedDatabases) {
   }
 }
 
+// What the handheld's backups change, and other fields VelmoDB writes as
+// constants: read, with a warning for each field, since VelmoDB rebuilds the
+// puzzles but not those bytes; --strict makes each an error.
+TEST(VelmoDump, ReadsWhatTheGameReadsAndNamesEachDifference) {
+  Sandbox box;
+  box.Put("in.vdb", Puzzles(2));
+  ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "good.pdb", "Good"}).status, 0);
+  const std::string good = box.Get("good.pdb");
+  const std::string dump = RunVelmoDump(box, {"good.pdb"}).out;
+  auto patch = [&](std::size_t at, const std::string& hex) { return std::string(good).replace(at, hex.size() / 2, Hex(hex)); };
+  // 1,000 bytes between the record list and the records, every offset moved past them.
+  std::string shifted = good;
+  shifted.insert(102, std::string(1000, 'j'));
+  for (std::size_t entry = 78; entry < 102; entry += 8) {
+    const unsigned offset = (static_cast<unsigned char>(shifted[entry + 2]) << 8 | static_cast<unsigned char>(shifted[entry + 3])) + 1000;
+    shifted[entry + 2] = static_cast<char>(offset >> 8);
+    shifted[entry + 3] = static_cast<char>(offset);
+  }
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string differences;  // each after "bad.pdb: warning: "
+  } const cases[] = {
+      {"a backup's header",
+       patch(32, "0008" "0001" "B5C1A2F0" "B5C1A2F0" "B5C1A2F0" "0000000C" "00000000" "00000000"),
+       "the attributes field is 0x0008, where VelmoDB writes 0x0000\n"
+       "the version is 1, where VelmoDB writes 0\n"
+       "the creation date is 2000-08-17 14:10:56, where VelmoDB writes 1996-08-24 15:32:22\n"
+       "the modification date is 2000-08-17 14:10:56, where VelmoDB writes 1996-08-24 15:32:22\n"
+       "the backup date is 2000-08-17 14:10:56, where VelmoDB writes 0\n"
+       "the modification number is 12, where VelmoDB writes 0\n"},
+      {"info offsets and a seed", patch(52, "00000010" "00000020") .replace(68, 4, Hex("00000003")),
+       "the app info offset is 16, where VelmoDB writes 0\n"
+       "the sort info offset is 32, where VelmoDB writes 0\n"
+       "the unique ID seed is 3, where VelmoDB writes 0\n"},
+      {"a backup's record attributes and IDs", patch(90, "20123456").replace(98, 4, Hex("60000001")),
+       "2 records have attributes other than 0x40, which VelmoDB writes (record 1 has 0x20)\n"
+       "2 records have other unique IDs than VelmoDB writes (record 1 has 0x123456, not 0x6F8001)\n"},
+      {"bytes after the name's zero", patch(20, "58"),
+       "the name field holds bytes after the name's terminating zero, where VelmoDB writes zero bytes\n"},
+      {"bytes between the record list and the records", shifted,
+       "the records begin 1002 bytes after the record list, where VelmoDB leaves 2 zero bytes\n"},
+      {"the two bytes after the record list", patch(102, "0101"),
+       "the 2 bytes after the record list are not zero, as VelmoDB writes them\n"},
+  };
+  for (const Case& c : cases) {
+    box.Put("bad.pdb", c.file);
+    std::string warnings, errors;
+    for (std::size_t from = 0, lf; (lf = c.differences.find('\n', from)) != std::string::npos; from = lf + 1) {
+      warnings += "bad.pdb: warning: " + c.differences.substr(from, lf + 1 - from);
+      errors += "bad.pdb: error: " + c.differences.substr(from, lf + 1 - from);
+    }
+    RunResult r = RunVelmoDump(box, {"bad.pdb"});
+    EXPECT_EQ(r.err, warnings + "bad.pdb: note: VelmoDB builds the same puzzles from this source, but not the same bytes\n")
+        << c.what;
+    EXPECT_EQ(r.out, dump) << c.what;
+    EXPECT_EQ(r.status, 0) << c.what;
+    r = RunVelmoDump(box, {"--strict", "bad.pdb"});
+    EXPECT_EQ(r.err, errors) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+  }
+  // As VelmoDB wrote it: nothing to say, also with --strict.
+  const RunResult strict = RunVelmoDump(box, {"good.pdb", "--strict"});
+  EXPECT_EQ(strict.out, dump);
+  EXPECT_EQ(strict.err, "");
+  EXPECT_EQ(strict.status, 0);
+}
+
 TEST(VelmoDump, UsageAndFiles) {
   Sandbox box;
   std::filesystem::create_directory(box.Path("dir"));
@@ -202,8 +271,8 @@ TEST(VelmoDump, UsageAndFiles) {
     std::vector<std::string> args;
     std::string err;
   } const cases[] = {
-      {{}, "USAGE:  VelmoDump [database.pdb]\n\n"},
-      {{"a.pdb", "b.pdb"}, "USAGE:  VelmoDump [database.pdb]\n\n"},
+      {{}, "USAGE:  VelmoDump [--strict] [database.pdb]\n\n"},
+      {{"a.pdb", "b.pdb"}, "USAGE:  VelmoDump [--strict] [database.pdb]\n\n"},
       {{"missing.pdb"}, "ERROR:  Unable to open missing.pdb!\n\n"},
       {{"dir"}, "ERROR:  Unable to open dir!\n\n"},
       {{"--frobnicate"}, "VelmoDump: unrecognized option '--frobnicate'\nTry 'VelmoDump --help' for more information.\n"},
@@ -219,7 +288,7 @@ TEST(VelmoDump, UsageAndFiles) {
 TEST(VelmoDump, HelpAndVersion) {
   Sandbox box;
   RunResult r = RunVelmoDump(box, {"--help"});
-  EXPECT_EQ(r.out.rfind("Usage: VelmoDump DATABASE.pdb", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("Usage: VelmoDump [--strict] DATABASE.pdb", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("--version"), std::string::npos);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);

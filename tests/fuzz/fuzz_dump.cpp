@@ -1,11 +1,13 @@
 // Arbitrary bytes as a puzzle database, through VelmoDump's real checks and
 // source writer. Whatever is accepted must come back through the real source
-// pass as the very records it holds.
+// pass as the very records it holds; and where no difference from VelmoDB's
+// own file is named, the writer must give back the very bytes.
 #include <cstdint>
 #include <cstring>
 
 #include "memory_streams.h"
 #include "pdb/pdbreader.h"
+#include "pdb/pdbwriter.h"
 #include "source/puzzletext.h"
 
 using namespace velmo;
@@ -15,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* file = OpenBytes(data, size);
   DatabaseView view;
   Fault fault;
-  const bool valid = CheckDatabase(file, view, fault);
+  Differences differences;
+  const bool valid = CheckDatabase(file, view, fault, differences);
   if (!valid) {
     Require(fault.what != nullptr, "a refusal says why");
     std::fclose(file);
@@ -44,5 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(pass.records == view.puzzles, "every puzzle comes back");
   Require(work.size == records.size && (work.size == 0 || std::memcmp(work.data, records.data, work.size) == 0),
           "the same records come back");
+  if (differences.count == 0) {
+    Memory rebuilt;
+    std::FILE* in = OpenBytes(work.data, work.size);
+    std::FILE* out = open_memstream(&rebuilt.data, &rebuilt.size);
+    Require(WriteDatabase(view.name, view.puzzles, in, out) == WriteResult::kWritten, "the records make a database");
+    std::fclose(in);
+    std::fclose(out);
+    Require(rebuilt.size == size && std::memcmp(rebuilt.data, data, size) == 0,
+            "with no difference named, VelmoDB writes the same bytes");
+  }
   return 0;
 }
