@@ -73,20 +73,69 @@ bool ResolveLinks(const char* path, char* out) {
   return false;
 }
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The temporary names this run has on disk, for the signal handler to
+// remove: a handler reaches nothing but statics. Changed only while the
+// signals are held, so the handler never sees half of a change.
+struct Names {
+  const char* held[2];
+  bool handling;
+};
+Names names;
+
+extern "C" void RemoveNamesAndStop(int signal) {
+  for (const char* name : names.held) {
+    if (name) unlink(name);
+  }
+  // The handler was reset on entry (SA_RESETHAND): once it returns, the
+  // signal raised again ends the run with the signal's own status.
+  raise(signal);
+}
+
+// From the first temporary name on, a stop signal removes the names first;
+// a signal the run was started ignoring stays ignored.
+void HandleStopSignals() {
+  if (names.handling) return;
+  names.handling = true;
+  for (int signal : kStopSignals) {
+    struct sigaction old;
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveNamesAndStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int other : kStopSignals) sigaddset(&action.sa_mask, other);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
 void HoldSignals(NewFile& f) {
   if (f.masked) return;
   sigset_t held;
   sigemptyset(&held);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, s);
+  for (int s : kStopSignals) sigaddset(&held, s);
   sigprocmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(f.saved));
   f.masked = true;
 }
 
-// A signal held back meanwhile ends the run now, with no name left behind.
+// A signal held back meanwhile is handled now.
 void ReleaseSignals(NewFile& f) {
   if (!f.masked) return;
   f.masked = false;
   sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(f.saved), nullptr);
+}
+
+// With the signals held: `f.temp` now names the file, or no longer does.
+void Register(NewFile& f, bool named) {
+  HandleStopSignals();
+  for (const char*& name : names.held) {
+    if (named && !name) {
+      name = f.temp;
+      return;
+    }
+    if (!named && name == f.temp) name = nullptr;
+  }
 }
 
 // Writes into f.temp a name beside the target that nothing else uses yet.
@@ -148,6 +197,9 @@ bool OpenNew(NewFile& f, const char* path, Follow follow) {
     return false;
   }
   const bool found = lstat(f.target, &st) == 0;
+  // A name the file system refuses (too long, say) is refused now, before
+  // anything is written.
+  if (!found && errno != ENOENT) return false;
   if (found && S_ISDIR(st.st_mode)) return false;
   const bool exists = found && S_ISREG(st.st_mode);
   // A file that cannot be written in place is not replaced either.
@@ -157,13 +209,15 @@ bool OpenNew(NewFile& f, const char* path, Follow follow) {
   if (*SplitPath(f.target, dir) == '\0') return false;
   int fd = OpenUnnamed(dir);
   if (fd < 0) {
+    // Only the creation of the name is one instant with its registration.
     HoldSignals(f);
     fd = OpenNamed(f);
-    if (fd < 0) {
-      ReleaseSignals(f);
-      return false;
+    if (fd >= 0) {
+      f.named = true;
+      Register(f, true);
     }
-    f.named = true;
+    ReleaseSignals(f);
+    if (fd < 0) return false;
   }
   if (exists) {
     // The owner can only be kept where the run may give files away; the
@@ -183,16 +237,28 @@ bool OpenNew(NewFile& f, const char* path, Follow follow) {
 bool NameFile(NewFile& f) {
   if (f.named) return true;
   HoldSignals(f);
-  if (!LinkUnnamed(f)) return false;
-  f.named = true;
-  return true;
+  f.named = LinkUnnamed(f);
+  if (f.named) Register(f, true);
+  ReleaseSignals(f);
+  return f.named;
 }
 
-bool ReplaceTarget(NewFile& f) { return std::rename(f.temp, f.target) == 0; }
+bool ReplaceTarget(NewFile& f) {
+  HoldSignals(f);
+  const bool replaced = std::rename(f.temp, f.target) == 0;
+  if (replaced) Register(f, false);
+  ReleaseSignals(f);
+  return replaced;
+}
 
-void RemoveName(NewFile& f) { unlink(f.temp); }
+void RemoveName(NewFile& f) {
+  HoldSignals(f);
+  unlink(f.temp);
+  Register(f, false);
+  ReleaseSignals(f);
+}
 
-void NamesGone(NewFile& f) { ReleaseSignals(f); }
+void NamesGone(NewFile&) {}
 
 bool LeadsTo(const char* path, const char* name) {
   char target[kPathMax];

@@ -92,8 +92,21 @@ TEST(Faults, DirectoriesAreNoFiles) {
   EXPECT_TRUE(std::filesystem::is_empty(box.Path("dir")));
 }
 
+// A name the file system refuses is refused before anything is written.
+TEST(Faults, ADatabaseNameTooLongIsRefused) {
+  SKIP_ON_WINDOWS("the limits of Windows names");
+  Sandbox box;
+  box.Put("in.vdb", Puzzles(1));
+  const std::string name = std::string(300, 'n') + ".pdb";
+  const RunResult r = RunVelmoDB(box, {"in.vdb", name, "Long"});
+  EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to open " + name + "!\n\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(box.Files(), (Names{"in.vdb", "velmodb.tmp"}));
+}
+
 TEST(Faults, AReadErrorIsNotTheEndOfTheSource) {
   SKIP_ON_WINDOWS("/proc/self/mem");
+  if (access("/proc/self/mem", F_OK) != 0) GTEST_SKIP() << "no /proc here";
   // The first page of a process's memory is never mapped: reading it fails.
   Sandbox box;
   const RunResult r = RunVelmoDB(box, {"/proc/self/mem", "out.pdb", "Unreadable"});

@@ -2,7 +2,9 @@
 // either the old one or a whole new one, and runs never mix their records.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -163,6 +165,42 @@ TEST(SafeFiles, AFifoIsWrittenInPlace) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read, ConvertAlone(Puzzles(3), "Fifo").database);
   EXPECT_TRUE(fs::is_fifo(box.Path("out.pdb")));
+}
+
+// Ctrl-C or SIGTERM while the source is still coming ends the run at once,
+// with the signal's own status and no name of the run's left behind.
+TEST(SafeFiles, AStopSignalDuringASlowSourceEndsTheRun) {
+  SKIP_ON_WINDOWS("signals and a FIFO");
+  for (int signal : {SIGINT, SIGTERM}) {
+    Sandbox box;
+    ASSERT_EQ(mkfifo(box.Path("in.vdb").c_str(), 0600), 0);
+    const int pid = StartVelmoDB(box, {"in.vdb", "out.pdb", "Slow"});
+    int writer = -1;
+    for (int i = 0; i < 1000 && writer < 0; ++i) {
+      writer = open(box.Path("in.vdb").c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(writer, 0) << "VelmoDB never opened its source";
+    const std::string some = Puzzles(2);
+    ASSERT_EQ(write(writer, some.data(), some.size()), static_cast<ssize_t>(some.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, signal);
+    // The writer stays open: the run must not wait for the end of its source.
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 1000 && ended == 0; ++i) {
+      ended = waitpid(pid, &status, WNOHANG);
+      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(writer);
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "signal " << signal << " did not end the run";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
+    EXPECT_EQ(box.Files(), Names{"in.vdb"}) << "signal " << signal;
+  }
 }
 
 TEST(SafeFiles, AKilledRunLeavesOldOrWholeFiles) {
