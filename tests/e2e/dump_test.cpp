@@ -80,17 +80,25 @@ TEST(VelmoDump, RoundTripOfTheSample) {
   ExpectRoundTrip("", "Empty", "no puzzle");
 }
 
-TEST(VelmoDump, RoundTripOfRandomSources) {
+// 300 random sources in ten parts, so that the emulated runs, which shard
+// by test, spread them over the cores. Each part generates all 300, so every
+// part sees the same sources and checks that every cell byte came up.
+class RandomRoundTrips : public testing::TestWithParam<int> {};
+
+TEST_P(RandomRoundTrips, OfRandomSources) {
+  constexpr int kSources = 300;
+  constexpr int kParts = 10;
   std::mt19937 rng(20261222);
   std::set<int> used;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < kSources; ++i) {
     std::string description;
     const int length = 1 + static_cast<int>(rng() % 31);
     // Windows takes a description as characters: printable ASCII is the same either way.
     for (int k = 0; k < length; ++k) {
       description += static_cast<char>(OnWindows() ? 0x20 + rng() % 95 : 1 + rng() % 255);
     }
-    ExpectRoundTrip(RandomSource(rng, used), description, "random source " + std::to_string(i));
+    const std::string source = RandomSource(rng, used);
+    if (i % kParts == GetParam()) ExpectRoundTrip(source, description, "random source " + std::to_string(i));
   }
   // Every byte a cell may hold came up at least once.
   for (int c = 1; c < 256; ++c) {
@@ -99,6 +107,8 @@ TEST(VelmoDump, RoundTripOfRandomSources) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(VelmoDump, RandomRoundTrips, testing::Range(0, 10));
 
 TEST(VelmoDump, OutputFormat) {
   Sandbox box;

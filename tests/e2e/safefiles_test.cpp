@@ -171,6 +171,7 @@ TEST(SafeFiles, AFifoIsWrittenInPlace) {
 // with the signal's own status and no name of the run's left behind.
 TEST(SafeFiles, AStopSignalDuringASlowSourceEndsTheRun) {
   SKIP_ON_WINDOWS("signals and a FIFO");
+  if (!Runner().empty()) GTEST_SKIP() << "an emulator takes the signal and forwards it on its own terms";
   for (int signal : {SIGINT, SIGTERM}) {
     Sandbox box;
     ASSERT_EQ(mkfifo(box.Path("in.vdb").c_str(), 0600), 0);
