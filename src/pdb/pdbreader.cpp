@@ -34,11 +34,13 @@ VELMO_PRINTF(2, 3) void Differ(Differences& d, const char* format, ...) {
   va_end(args);
 }
 
+constexpr std::size_t kShownSize = 48;  // room for any value printf can give
+
 // A date of the database header, seconds since 1904-01-01 00:00:00, as
 // "YYYY-MM-DD HH:MM:SS", or "0" for none.
-void ShowDate(std::uint32_t seconds, char out[24]) {
+void ShowDate(std::uint32_t seconds, char out[kShownSize]) {
   if (seconds == 0) {
-    std::snprintf(out, 24, "0");
+    std::snprintf(out, kShownSize, "0");
     return;
   }
   // Days since 1904-01-01 to a civil date: 1904 starts a 4-year cycle and
@@ -53,7 +55,7 @@ void ShowDate(std::uint32_t seconds, char out[24]) {
   const long month = month5 < 10 ? month5 + 3 : month5 - 9;
   const long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
   const unsigned long rest = seconds % 86400;
-  std::snprintf(out, 24, "%04ld-%02ld-%02ld %02lu:%02lu:%02lu", year, month, day, rest / 3600, rest / 60 % 60,
+  std::snprintf(out, kShownSize, "%04ld-%02ld-%02ld %02lu:%02lu:%02lu", year, month, day, rest / 3600, rest / 60 % 60,
                 rest % 60);
 }
 
@@ -87,8 +89,8 @@ void CompareHeader(const unsigned char* header, Differences& d) {
   for (const Field& f : fields) {
     const std::uint32_t value = f.wide ? Get32(header + f.at) : Get16(header + f.at);
     if (value == f.expected) continue;
-    char is[24];
-    char writes[24];
+    char is[kShownSize];
+    char writes[kShownSize];
     switch (f.shown) {
       case Shown::kFlags:
         std::snprintf(is, sizeof is, "0x%04X", unsigned{value});
