@@ -9,8 +9,8 @@
 
 #include "check/checker.h"
 #include "cli/options.h"
-#include "system.h"
-#include "terminal.h"
+#include "os/system.h"
+#include "os/terminal.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "fileid.h"
-#include "format.h"
-#include "safefile.h"
-#include "system.h"
+#include "os/fileid.h"
+#include "os/format.h"
+#include "os/safefile.h"
+#include "os/system.h"
 #include "pdb/pdbwriter.h"
 #include "source/sourcepass.h"
 #include "source/workfile.h"

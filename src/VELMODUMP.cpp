@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "cli/options.h"
-#include "system.h"
-#include "fileid.h"
+#include "os/system.h"
+#include "os/fileid.h"
 #include "pdb/pdbreader.h"
 #include "source/puzzletext.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "cli/options.h"
-#include "system.h"
+#include "os/system.h"
 #include "layout/layoutpass.h"
 
 namespace {

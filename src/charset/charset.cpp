@@ -1,5 +1,7 @@
 #include "charset/charset.h"
 
+#include <cstring>
+
 namespace velmo {
 
 namespace {
@@ -58,6 +60,21 @@ unsigned char LowerWindows1252(unsigned char c) {
     case 0x9F: return 0xFF;  // Y with diaeresis
     default: return c;
   }
+}
+
+bool Utf8ToWindows1252(const char* text, char* out, std::size_t max, std::size_t& length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t size = std::strlen(text);
+  length = 0;
+  for (std::size_t i = 0; i < size;) {
+    std::size_t taken;
+    const std::uint32_t code = DecodeUtf8(bytes + i, size - i, taken);
+    const int byte = code == kInvalidUtf8 ? -1 : ToWindows1252(code);
+    if (byte < 0 || length == max) return false;
+    out[length++] = static_cast<char>(byte);
+    i += taken;
+  }
+  return true;
 }
 
 }  // namespace velmo

@@ -20,6 +20,11 @@ int ToWindows1252(std::uint32_t code);
 // C0 and C1 controls and DEL: nothing a cell or a category can show.
 constexpr bool IsControl(std::uint32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
+// UTF-8 `text` as Windows-1252 bytes in `out` (room for `max`), one a
+// character. False for invalid UTF-8, a character the set lacks, or more
+// than `max` bytes.
+bool Utf8ToWindows1252(const char* text, char* out, std::size_t max, std::size_t& length);
+
 // The lower-case form of a Windows-1252 byte; bytes without one stay.
 unsigned char LowerWindows1252(unsigned char c);
 

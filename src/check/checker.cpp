@@ -8,7 +8,7 @@
 #include "source/linetest.h"
 #include "source/puzzle.h"
 #include "source/sourcepass.h"
-#include "format.h"
+#include "os/format.h"
 
 namespace velmo {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "format.h"
+#include "os/format.h"
 
 namespace velmo {
 

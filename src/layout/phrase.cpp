@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "charset/charset.h"
-#include "format.h"
+#include "os/format.h"
 
 namespace velmo {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "format.h"
+#include "os/format.h"
 #include "source/puzzletext.h"
 
 namespace velmo {

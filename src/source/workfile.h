@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "safefile.h"
+#include "os/safefile.h"
 #include "source/record.h"
 
 namespace velmo {

@@ -380,6 +380,7 @@ std::string RunOnTerminal(const Sandbox& box, const std::vector<std::string>& ar
 
 TEST(VelmoCheck, TerminalShowsTheLineAndACaret) {
   SKIP_ON_WINDOWS("a pseudo-terminal");
+  SKIP_ON_WEB("a pseudo-terminal: the page has none, and under Node.js every stream looks like one");
   Sandbox box;
   box.Put("in.vdb", "1**************\n\t2**Morning*Te*\n");
   EXPECT_EQ(RunOnTerminal(box, {"in.vdb"}, true),

@@ -23,8 +23,8 @@ TEST(CommandLine, OnlyThreeArgumentsAreAccepted) {
   }
 }
 
-// Where arguments are bytes the description is stored as it is; Windows
-// hands over characters, stored as the handheld's Windows-1252 bytes.
+// Where arguments are bytes the description is stored as it is; Windows and
+// the web hand over characters, stored as the handheld's Windows-1252 bytes.
 TEST(CommandLine, DescriptionOfOneTo31Bytes) {
   const std::string invalid = "<invalid>";
   std::string e31;
@@ -32,7 +32,7 @@ TEST(CommandLine, DescriptionOfOneTo31Bytes) {
   struct Case {
     std::string description;
     std::string posix;    // what the name holds, or <invalid>
-    std::string windows;
+    std::string windows;  // and the web
   } const cases[] = {
       {"", invalid, invalid},
       {"A", "A", "A"},
@@ -49,7 +49,7 @@ TEST(CommandLine, DescriptionOfOneTo31Bytes) {
     Sandbox box;
     box.Put("a.vdb", Puzzles(1));
     const RunResult r = RunVelmoDB(box, {"a.vdb", "a.pdb", c.description});
-    const std::string& stored = OnWindows() ? c.windows : c.posix;
+    const std::string& stored = ArgumentsAreText() ? c.windows : c.posix;
     if (stored != invalid) {
       EXPECT_EQ(r.out, kBanner + kProcessing + Summary(1)) << c.description;
       EXPECT_EQ(r.status, 0);

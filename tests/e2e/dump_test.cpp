@@ -93,9 +93,9 @@ TEST_P(RandomRoundTrips, OfRandomSources) {
   for (int i = 0; i < kSources; ++i) {
     std::string description;
     const int length = 1 + static_cast<int>(rng() % 31);
-    // Windows takes a description as characters: printable ASCII is the same either way.
+    // Windows and the web take a description as characters: printable ASCII is the same either way.
     for (int k = 0; k < length; ++k) {
-      description += static_cast<char>(OnWindows() ? 0x20 + rng() % 95 : 1 + rng() % 255);
+      description += static_cast<char>(ArgumentsAreText() ? 0x20 + rng() % 95 : 1 + rng() % 255);
     }
     const std::string source = RandomSource(rng, used);
     if (i % kParts == GetParam()) ExpectRoundTrip(source, description, "random source " + std::to_string(i));

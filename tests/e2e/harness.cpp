@@ -146,6 +146,11 @@ bool OnWindows() {
   return windows && *windows;
 }
 
+bool OnWeb() {
+  const char* web = std::getenv("VELMODB_WEB");
+  return web && *web;
+}
+
 namespace {
 
 // A Windows console program writes its text with CR LF line ends; the

@@ -78,6 +78,14 @@ std::vector<std::string> Runner();
 bool OnWindows();
 #define SKIP_ON_WINDOWS(why) \
   if (::velmotest::OnWindows()) GTEST_SKIP() << "POSIX only: " << (why)
+// The programs under test are the web build's, run by Node.js (VELMODB_WEB
+// is set): what needs a FIFO or a pseudo-terminal is skipped.
+bool OnWeb();
+#define SKIP_ON_WEB(why) \
+  if (::velmotest::OnWeb()) GTEST_SKIP() << "not in the web build: " << (why)
+// Windows and the web hand the programs text, not bytes: the description is
+// stored in Windows-1252.
+inline bool ArgumentsAreText() { return OnWindows() || OnWeb(); }
 std::string ProgramUnderTest();
 std::string DumpUnderTest();
 std::string LayoutUnderTest();

@@ -154,6 +154,7 @@ TEST(SafeFiles, AReadOnlyDatabaseIsNotReplaced) {
 
 TEST(SafeFiles, AFifoIsWrittenInPlace) {
   SKIP_ON_WINDOWS("a FIFO");
+  SKIP_ON_WEB("a FIFO as the database: Emscripten's file layer over Node.js fails to write one");
   Sandbox box;
   box.Put("in.vdb", Puzzles(3));
   ASSERT_EQ(mkfifo(box.Path("out.pdb").c_str(), 0600), 0);

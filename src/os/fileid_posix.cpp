@@ -1,4 +1,4 @@
-#include "fileid.h"
+#include "os/fileid.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
-#include "safefile.h"
+#include "os/safefile.h"
 
-#include "safefile_os.h"
+#include "os/safefile_os.h"
 
 namespace velmo {
 

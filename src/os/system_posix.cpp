@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "system.h"
+#include "os/system.h"
 
 namespace velmo {
 

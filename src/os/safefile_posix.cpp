@@ -7,8 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "safefile.h"
-#include "safefile_os.h"
+#include "os/safefile.h"
+#include "os/safefile_os.h"
 
 namespace velmo {
 

@@ -1,7 +1,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "terminal.h"
+#include "os/terminal.h"
 
 namespace velmo {
 

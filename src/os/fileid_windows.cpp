@@ -1,8 +1,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include "fileid.h"
-#include "wide_windows.h"
+#include "os/fileid.h"
+#include "os/wide_windows.h"
 
 namespace velmo {
 

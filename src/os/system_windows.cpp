@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "charset/charset.h"
-#include "safefile.h"
-#include "system.h"
-#include "wide_windows.h"
+#include "os/safefile.h"
+#include "os/system.h"
+#include "os/wide_windows.h"
 
 namespace velmo {
 
@@ -52,18 +52,7 @@ void BinaryInput() { _setmode(_fileno(stdin), _O_BINARY); }
 
 bool DescriptionBytes(const char* arg, char* name, std::size_t max, std::size_t& length) {
   // Characters arrive here, so they are stored as the handheld shows them.
-  const auto* text = reinterpret_cast<const unsigned char*>(arg);
-  const std::size_t size = std::strlen(arg);
-  length = 0;
-  for (std::size_t i = 0; i < size;) {
-    std::size_t taken;
-    const std::uint32_t code = DecodeUtf8(text + i, size - i, taken);
-    const int byte = code == kInvalidUtf8 ? -1 : ToWindows1252(code);
-    if (byte < 0 || length == max) return false;
-    name[length++] = static_cast<char>(byte);
-    i += taken;
-  }
-  return true;
+  return Utf8ToWindows1252(arg, name, max, length);
 }
 
 }  // namespace velmo

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "safefile.h"
+#include "os/safefile.h"
 
 namespace velmo {
 

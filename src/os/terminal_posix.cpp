@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "os/terminal.h"
 
 #include <unistd.h>
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "safefile.h"
-#include "safefile_os.h"
-#include "wide_windows.h"
+#include "os/safefile.h"
+#include "os/safefile_os.h"
+#include "os/wide_windows.h"
 
 namespace velmo {
 

@@ -2,7 +2,7 @@
 // each system's safefile_*.cpp defines them.
 #pragma once
 
-#include "safefile.h"
+#include "os/safefile.h"
 
 namespace velmo {
 

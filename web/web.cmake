@@ -1,0 +1,32 @@
+# The web build (Emscripten): each program twice from the same core, as a
+# Node.js script that acts on the real file system (the tests run the
+# end-to-end suite against them) and as a module of the offline page, where
+# it runs on an in-memory file system inside a Web Worker. The page is one
+# file, velmodb.html, with every script, style and module inlined.
+
+# A program's exit must flush its streams; sources of any size fit.
+set(VELMODB_WEB_LINK -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+set(modules)
+foreach(program ${VELMODB_PROGRAMS})
+  string(TOUPPER ${program} entry)
+  set_target_properties(${program} PROPERTIES SUFFIX .js)
+  target_link_options(${program} PRIVATE ${VELMODB_WEB_LINK} -sNODERAWFS=1 -sENVIRONMENT=node)
+
+  add_executable(${program}_page src/${entry}.cpp)
+  target_link_libraries(${program}_page PRIVATE velmo_core)
+  set_target_properties(${program}_page PROPERTIES SUFFIX .js)
+  target_link_options(${program}_page PRIVATE ${VELMODB_WEB_LINK} -sENVIRONMENT=worker -sMODULARIZE=1
+    -sEXPORT_NAME=${program}Module -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
+    "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']")
+  list(APPEND modules ${program} $<TARGET_FILE:${program}_page>
+       $<TARGET_FILE_DIR:${program}_page>/${program}_page.wasm)
+endforeach()
+
+set(web ${PROJECT_SOURCE_DIR}/web)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/velmodb.html
+  COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb.html ${web}/page.html ${web}/page.css ${web}/page.js
+          ${web}/worker.js ${PROJECT_VERSION} ${modules}
+  DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${web}/page.js ${web}/worker.js
+          VelmoDB_page VelmoDump_page VelmoCheck_page VelmoLayout_page
+  COMMENT "Bundling velmodb.html")
+add_custom_target(velmodb_page ALL DEPENDS ${PROJECT_BINARY_DIR}/velmodb.html)
