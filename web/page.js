@@ -249,6 +249,7 @@
   async function open(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
     const message = $('open-message');
+    $('phrase-errors').replaceChildren();
     const base = file.name.replace(/\.[^.]*$/, '') || 'puzzles';
     $('filename').value = base;
     if (/\.pdb$/i.test(file.name)) {

@@ -9,15 +9,9 @@
 set -euo pipefail
 src=$1 build=$2 e2e=$3
 
-for tool in emcmake node; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is not installed: skipped"
-    exit 77
-  fi
-done
-
-emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j 4 >/dev/null
+# shellcheck source=build.sh
+. "$src/tests/web/build.sh"
+web_build "$src" "$build"
 echo "testing $build/*.js under Node.js $(node --version)"
 
 # The glue of this Emscripten fetches its wasm under Node 18 and later

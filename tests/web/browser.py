@@ -1,0 +1,263 @@
+#!/usr/bin/python3
+"""velmodb.html in a real browser, used as a person uses it: opened from
+disk, phrases typed, boards read, a database built and downloaded, files
+opened by the picker and by a drop. The bytes it gives are compared with the
+native programs'; any network request or console error fails the test.
+
+    browser.py VELMODB_HTML NATIVE_BUILD_DIR OUT_DIR
+
+Exits 77 (skipped) where chromium, chromedriver or selenium is missing
+(Debian: chromium chromium-driver python3-selenium)."""
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chromium  # noqa: E402
+
+page, native, out = (os.path.abspath(a) for a in sys.argv[1:4])
+try:
+    import selenium  # noqa: F401
+except ImportError:
+    print("python3-selenium is not installed: skipped")
+    sys.exit(77)
+if not chromium.find_chromium() or not shutil.which("chromedriver"):
+    print("chromium or chromedriver is not installed: skipped")
+    sys.exit(77)
+if not os.path.exists(page):
+    print(f"{page} is missing: build the web build first")
+    sys.exit(1)
+
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def run_native(program, args, cwd, stdin=None):
+    return subprocess.run([os.path.join(native, program), *args], cwd=cwd, input=stdin, capture_output=True)
+
+
+work = tempfile.mkdtemp(prefix="velmodb-browser-")
+downloads = os.path.join(work, "downloads")
+os.makedirs(downloads)
+os.makedirs(out, exist_ok=True)
+requests = chromium.Requests()
+driver = chromium.start(downloads, requests)
+wait = WebDriverWait(driver, 120, poll_frequency=0.05)
+by_id = lambda name: driver.find_element(By.ID, name)  # noqa: E731
+
+
+def boards():
+    return driver.execute_script(
+        "return [...document.querySelectorAll('#boards .board')].map(b => [b.dataset.cells, b.dataset.category]);")
+
+
+def wait_for(script, what):
+    try:
+        wait.until(lambda d: d.execute_script(script))
+        return True
+    except Exception:
+        check(False, f"waited for {what}")
+        return False
+
+
+def sha(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def blank(row):
+    return row.replace("*", " ")
+
+
+try:
+    # The listener sees what a page's worker asks for, loopback included.
+    driver.get("about:blank")
+    driver.execute_script("""const code = "fetch('http://127.0.0.1:8765/probe').catch(() => {});";
+        new Worker(URL.createObjectURL(new Blob([code], {type: 'text/javascript'})));""")
+    for _ in range(100):
+        if any("127.0.0.1:8765/probe" in r for r in requests.seen):
+            break
+        time.sleep(0.05)
+    check(any("127.0.0.1:8765/probe" in r for r in requests.seen), "the listener sees a worker's request")
+    requests.seen.clear()
+
+    driver.get("file://" + page)
+    check(driver.title.startswith("VelmoDB"), "the page opens from file://")
+
+    # Every control has a name a screen reader reads.
+    unnamed = driver.execute_script("""
+        return [...document.querySelectorAll('input, textarea, select, button')].filter(c =>
+          !(c.labels && c.labels.length) && !c.getAttribute('aria-label') && !c.textContent.trim()).map(c => c.id);""")
+    check(unnamed == [], f"every control is labelled {unnamed}")
+
+    # 1. Phrases to boards, typed.
+    phrases = ("Daily Ritual | Morning tea on the porch!\n"
+               "Place | Lake Geneva\n"
+               "broken line\n"
+               "City | New\u00a0York is big\n")
+    area = by_id("phrases")
+    area.click()
+    area.send_keys(phrases)
+    expected = [
+        (["**************", "*morning*tea**", "on*the*porch!*", "**************"], "Daily Ritual"),
+        (["**************", "*lake*geneva**", "**************", "**************"], "Place"),
+        (["**************", "***new*york***", "****is*big****", "**************"], "City"),
+    ]
+    want = [("\n".join("*" + blank(r[1:13]) + "*" if i in (0, 3) else blank(r) for i, r in enumerate(rows)), cat)
+            for rows, cat in expected]
+    want = [[cells, cat] for cells, cat in want]
+    if wait_for("return document.querySelectorAll('#boards .board').length === 3", "three boards"):
+        check(boards() == want, f"the boards as stored: {boards()}")
+    errors = driver.execute_script(
+        "return [...document.querySelectorAll('#phrase-errors button')].map(b => [b.dataset.line, b.textContent]);")
+    check(errors == [["3", "Line 3: no '|' between category and phrase: write CATEGORY | PHRASE"]],
+          f"VelmoLayout's refusal at its line: {errors}")
+
+    # The source is VelmoLayout's, byte for byte.
+    with open(os.path.join(work, "phrases.txt"), "w", encoding="utf-8") as f:
+        f.write(phrases)
+    laid = run_native("VelmoLayout", ["phrases.txt"], work).stdout
+    shown = driver.execute_script("return document.getElementById('source').value;")
+    check(shown.encode("cp1252") == laid.replace(b"phrases.txt", b"phrases.txt"), "the source is VelmoLayout's")
+
+    # 3. Build and download: the bytes VelmoDB writes natively.
+    with open(os.path.join(work, "pack.vdb"), "wb") as f:
+        f.write(laid)
+    description = "Caf\u00e9 \u20ac pack"
+    for name, value in (("description", description), ("filename", "pack")):
+        field = by_id(name)
+        field.clear()
+        field.send_keys(value)
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('puzzles written')", "the summary")
+    summary = by_id("summary").text
+    check("3 puzzles written." in summary and "- 75 bytes each." in summary, f"VelmoDB's summary: {summary!r}")
+    link = by_id("download")
+    check(link.get_attribute("download") == "pack.pdb", "the download is named pack.pdb")
+    link.click()
+    target = os.path.join(downloads, "pack.pdb")
+    for _ in range(200):
+        if os.path.exists(target) and not os.path.exists(target + ".crdownload"):
+            break
+        time.sleep(0.05)
+    # Windows-1252 as the Windows build stores it: the native run gets those bytes.
+    run_native("VelmoDB", ["pack.vdb", "native.pdb", description.encode("cp1252")], work)
+    with open(os.path.join(work, "native.pdb"), "rb") as f:
+        native_db = f.read()
+    got = open(target, "rb").read() if os.path.exists(target) else b""
+    check(sha(got) == sha(native_db), f"the download is VelmoDB's database ({len(got)} bytes)")
+
+    # 7. Screenshots of the page with three puzzles built, light and dark, narrow and wide.
+    for scheme in ("light", "dark"):
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                               {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        for width in (360, 1920):
+            driver.set_window_size(width, 1100)
+            driver.execute_script("window.scrollTo(0, 0);")
+            time.sleep(0.3)
+            overflow = driver.execute_script("return document.documentElement.scrollWidth > window.innerWidth;")
+            check(not overflow, f"no sideways scrolling at {width} px")
+            driver.save_screenshot(os.path.join(out, f"velmodb-{scheme}-{width}.png"))
+    print(f"     screenshots in {out}")
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+    driver.set_window_size(1280, 900)
+
+    # An invalid description: VelmoDB's own message, no download.
+    field = by_id("description")
+    field.clear()
+    field.send_keys("Zagadka \u0417")
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('Description is invalid.')",
+             "the invalid description")
+    check(not link.is_displayed(), "no download for an invalid description")
+
+    # 2. A source with a mistake, opened by the picker: the diagnostics, and
+    # choosing one puts the cursor on its line and column.
+    mistake = laid.replace(b"2*lake*geneva**", b"2*lake*geneva*", 1)
+    with open(os.path.join(work, "mistake.vdb"), "wb") as f:
+        f.write(mistake)
+    by_id("open").send_keys(os.path.join(work, "mistake.vdb"))
+    native_check = run_native("VelmoCheck", ["mistake.vdb"], work).stdout.decode("cp1252").splitlines()
+    wait_for("return document.querySelectorAll('#diagnostics li').length > 0", "the diagnostics")
+    listed = driver.execute_script("""return [...document.querySelectorAll('#diagnostics li')].map(li =>
+        [li.dataset.line, li.dataset.column, li.dataset.severity, li.textContent]);""")
+    expect = []
+    for line in native_check:
+        _, l, c, rest = line.split(":", 3)
+        severity, text = rest.strip().split(": ", 1)
+        expect.append([l, c, severity, f"{l}:{c} {severity} {text}"])
+    check(listed == expect, f"VelmoCheck's diagnostics: {listed}")
+    driver.find_element(By.CSS_SELECTOR, "#diagnostics button").click()
+    caret = driver.execute_script("""const s = document.getElementById('source');
+        const before = s.value.slice(0, s.selectionStart).split('\\n');
+        return [document.activeElement.id, before.length, before[before.length - 1].length + 1];""")
+    check(caret == ["source", int(expect[0][0]), int(expect[0][1])], f"the cursor at the diagnostic: {caret}")
+
+    # 4. A database opened: VelmoDump's source and its boards.
+    by_id("open").send_keys(os.path.join(work, "native.pdb"))
+    wait_for("return document.getElementById('open-message').textContent.includes('native.pdb')", "the dump")
+    dumped = run_native("VelmoDump", ["native.pdb"], work).stdout
+    shown = driver.execute_script("return document.getElementById('source').value;")
+    check(shown.encode("cp1252") == dumped, "a database opens as VelmoDump's source")
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the dumped boards")
+    check(boards() == want, "and as the same boards")
+    # A file VelmoDump refuses: its message.
+    with open(os.path.join(work, "junk.pdb"), "wb") as f:
+        f.write(b"not a database")
+    by_id("open").send_keys(os.path.join(work, "junk.pdb"))
+    wait_for("return document.getElementById('open-message').textContent.includes('junk.pdb')", "the refusal")
+    said = driver.execute_script("return document.getElementById('open-message').textContent;")
+    check(said == "ERROR:  junk.pdb is no puzzle database: the file is too short for a database header!",
+          f"VelmoDump's refusal: {said!r}")
+
+    # 5. A pack of 65534 puzzles, dropped on the page.
+    big = []
+    for i in range(65534):
+        word = "".join(chr(97 + (i // 26 ** k) % 26) for k in range(4))
+        big.append(f"// {i}\n1**************\n2***{word}*{word}**\n3*On The Porch!\n4**************\n5Cat {i}\n")
+    with open(os.path.join(work, "big.vdb"), "w", encoding="ascii") as f:
+        f.write("".join(big))
+    driver.execute_script("""const i = document.createElement('input');
+        i.type = 'file'; i.id = 'drop-source'; i.hidden = true; document.body.append(i);""")
+    by_id("drop-source").send_keys(os.path.join(work, "big.vdb"))
+    started = time.time()
+    driver.execute_script("""const dt = new DataTransfer();
+        dt.items.add(document.getElementById('drop-source').files[0]);
+        document.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));""")
+    wait_for("return /of 65534$/.test(document.getElementById('boards-range').textContent)", "65534 boards")
+    check(len(boards()) == 24, "only a page of boards is drawn")
+    by_id("description").clear()
+    by_id("description").send_keys("Big pack")
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('65534 puzzles written.')",
+             "the big summary")
+    print(f"     65534 puzzles opened, checked, drawn and built in {time.time() - started:.1f} s")
+    # The page stayed responsive meanwhile: the work ran in the worker.
+    by_id("boards-next").send_keys(Keys.ENTER)
+    check(by_id("boards-range").text == "Puzzles 25 to 48 of 65534", "the next page, by keyboard")
+
+    # 6. Nothing left the machine, and nothing went wrong.
+    console = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "WARNING")]
+    check(console == [], f"no console error: {console}")
+    check(requests.from_pages() == [], f"no network request: {requests.from_pages()}")
+
+finally:
+    driver.quit()
+    shutil.rmtree(work, ignore_errors=True)
+
+if failures:
+    print(f"{len(failures)} checks failed")
+    sys.exit(1)
+print("every check passed")
