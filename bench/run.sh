@@ -8,3 +8,12 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELMODB_TESTS=OFF -DVELMO
 cmake --build build-bench -j 4 --target VelmoDB VelmoCheck bench_floor >/dev/null
 echo "$(date -u +%Y-%m-%d), $(nproc) cores"
 perl bench/bench.pl build-bench "$@"
+# The page's times, where Emscripten and chromium are there.
+if command -v emcmake >/dev/null && command -v chromium >/dev/null && /usr/bin/python3 -c 'import selenium' 2>/dev/null; then
+  emcmake cmake -S . -B build-bench-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build-bench-web -j 4 >/dev/null
+  source=$(mktemp)
+  perl bench/gen.pl 65534 > "$source"
+  /usr/bin/python3 bench/web.py build-bench-web/velmodb.html "$source"
+  rm -f "$source"
+fi

@@ -1,0 +1,43 @@
+#!/usr/bin/python3
+"""In-browser times of the page's work on a 65534-puzzle pack: VelmoLayout
+on its phrases, VelmoCheck and VelmoDB on its source, each through
+velmo.run in headless chromium (the programs in the page's Web Worker),
+median of several runs. Run through bench/run.sh.
+    web.py VELMODB_HTML SOURCE.vdb [runs]"""
+import os
+import statistics
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+import chromium  # noqa: E402
+
+page, source = (os.path.abspath(a) for a in sys.argv[1:3])
+runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+phrases = "".join(f"Cat {i} | Morning tea number {i} on the porch\n" for i in range(65534)).encode()
+driver = chromium.start(tempfile.mkdtemp(), chromium.Requests())
+driver.set_script_timeout(600)
+try:
+    driver.get("file://" + page)
+    # The bytes go in once, as base64; each timed run hands them to the worker.
+    import base64
+    driver.execute_script("""window.bench = {phrases: Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0)),
+        source: Uint8Array.from(atob(arguments[1]), c => c.charCodeAt(0))};""",
+                          base64.b64encode(phrases).decode(), base64.b64encode(open(source, "rb").read()).decode())
+    steps = [("layout", "VelmoLayout", ["phrases.txt"], "phrases.txt", "phrases"),
+             ("check", "VelmoCheck", ["in.vdb"], "in.vdb", "source"),
+             ("build", "VelmoDB", ["in.vdb", "out.pdb", "Bench"], "in.vdb", "source")]
+    print(f"in the browser ({driver.capabilities.get('browserVersion', '?')}), {runs} runs, median:")
+    for name, program, args, file, data in steps:
+        times = []
+        for _ in range(runs + 1):
+            ms = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+                const t = performance.now();
+                velmo.run(arguments[0], arguments[1], {[arguments[2]]: bench[arguments[3]]})
+                  .then(r => done(r.status > 1 ? -1 : performance.now() - t));""", program, args, file, data)
+            if ms < 0:
+                raise SystemExit(f"{program} failed")
+            times.append(ms)
+        print(f"  {name:7s} {program:12s} {statistics.median(times[1:]):8.1f} ms")
+finally:
+    driver.quit()
