@@ -1,9 +1,10 @@
 // The benchmark's floor: the file traffic of a conversion and nothing else,
-// in one process, in the converter's block size. Reads the source once,
-// writes a file the size of the work file, reads it back, and writes a file
-// the size of the database; each file is written beside its name and
-// renamed over it, as the converter publishes its files (on ext4 a rename
-// over a file starts the writeback of the new one, which the converter pays).
+// in one process, in the converter's block size, published as the converter
+// publishes its files. Reads the source once; writes a file the size of the
+// work file as an unnamed file in whole 64 KiB blocks, links it under a
+// fresh name and renames it over its final name; reads it back; and writes a
+// file the size of the database the same way. (On ext4 a rename over a file
+// starts the writeback of the new one, which the converter pays too.)
 //   bench_floor SOURCE WORK_BYTES DATABASE_BYTES
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,12 +32,26 @@ void ReadAll(int fd) {
   }
 }
 
+int Unnamed() {
+  const int fd = open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("O_TMPFILE");
+  return fd;
+}
+
 void WriteBytes(int fd, unsigned long long bytes) {
   while (bytes > 0) {
     const std::size_t n = bytes < kBlock ? static_cast<std::size_t>(bytes) : kBlock;
     if (write(fd, block, n) != static_cast<ssize_t>(n)) Fail("write");
     bytes -= n;
   }
+}
+
+void Publish(int fd, const char* temp, const char* name) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  unlink(temp);
+  if (linkat(AT_FDCWD, self, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) Fail("linkat");
+  if (rename(temp, name) != 0) Fail("rename");
 }
 
 }  // namespace
@@ -50,17 +65,15 @@ int main(int argc, char** argv) {
   if (source < 0) Fail(argv[1]);
   ReadAll(source);
   close(source);
-  const int work = open("floor.tmp.new", O_RDWR | O_CREAT | O_TRUNC, 0644);
-  if (work < 0) Fail("floor.tmp.new");
+  const int work = Unnamed();
   WriteBytes(work, std::strtoull(argv[2], nullptr, 10));
-  if (rename("floor.tmp.new", "floor.tmp") != 0) Fail("rename");
+  Publish(work, "floor.tmp.new", "floor.tmp");
   if (lseek(work, 0, SEEK_SET) != 0) Fail("lseek");
   ReadAll(work);
-  close(work);
-  const int db = open("floor.pdb.new", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (db < 0) Fail("floor.pdb.new");
+  const int db = Unnamed();
   WriteBytes(db, std::strtoull(argv[3], nullptr, 10));
+  Publish(db, "floor.pdb.new", "floor.pdb");
   if (close(db) != 0) Fail("close");
-  if (rename("floor.pdb.new", "floor.pdb") != 0) Fail("rename");
+  close(work);
   return 0;
 }

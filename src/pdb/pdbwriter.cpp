@@ -25,10 +25,38 @@ bool Write(std::FILE* outfile, const unsigned char* bytes, std::size_t size) {
   return std::fwrite(bytes, 1, size, outfile) == size;
 }
 
+// The database goes out in whole blocks at block offsets: the header, the
+// record list and the first records share the first one, and each later
+// block is filled straight from the work file.
+struct Blocks {
+  std::FILE* outfile;
+  std::size_t filled;
+  unsigned char block[kCopyBlock];
+};
+
+bool Put(Blocks& b, const unsigned char* bytes, std::size_t size) {
+  while (size > 0) {
+    std::size_t n = sizeof b.block - b.filled;
+    if (n > size) n = size;
+    std::memcpy(b.block + b.filled, bytes, n);
+    b.filled += n;
+    bytes += n;
+    size -= n;
+    if (b.filled == sizeof b.block) {
+      if (!Write(b.outfile, b.block, b.filled)) return false;
+      b.filled = 0;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 WriteResult WriteDatabase(const char name[kNameSize], std::uint16_t records, std::FILE* infile,
                           std::FILE* outfile) {
+  Blocks b;
+  b.outfile = outfile;
+  b.filled = 0;
   unsigned char header[kHeaderSize] = {};
   std::memcpy(header, name, kNameSize);
   Put32(header + kCreationDateAt, kDate);
@@ -38,26 +66,18 @@ WriteResult WriteDatabase(const char name[kNameSize], std::uint16_t records, std
   // Widened first: 65534 puzzles give 65535 records, and offsets pass 65535.
   const std::uint32_t entries = std::uint32_t{records} + 1;
   Put16(header + kNumRecordsAt, static_cast<std::uint16_t>(entries));
-  if (!Write(outfile, header, sizeof header)) return WriteResult::kWriteFailed;
+  if (!Put(b, header, sizeof header)) return WriteResult::kWriteFailed;
 
-  // The record list goes out a block at a time.
-  unsigned char block[kCopyBlock];
-  static_assert(kCopyBlock % kEntrySize == 0, "whole entries to a block");
-  std::size_t filled = 0;
   std::uint32_t w = FirstDataOffset(records);
   for (std::uint32_t i = 0; i < entries; ++i) {
-    unsigned char* entry = block + filled;
+    unsigned char entry[kEntrySize];
     Put32(entry, w);
     const std::uint32_t id = kUniqueIdBase + i;
     entry[4] = kRecordAttributes;
     entry[5] = static_cast<unsigned char>(id >> 16);
     entry[6] = static_cast<unsigned char>(id >> 8);
     entry[7] = static_cast<unsigned char>(id);
-    filled += kEntrySize;
-    if (filled == sizeof block || i + 1 == entries) {
-      if (!Write(outfile, block, filled)) return WriteResult::kWriteFailed;
-      filled = 0;
-    }
+    if (!Put(b, entry, sizeof entry)) return WriteResult::kWriteFailed;
     w += i == 0 ? kHeaderRecordSize : kRecordSize;
   }
 
@@ -66,21 +86,25 @@ WriteResult WriteDatabase(const char name[kNameSize], std::uint16_t records, std
   Put16(tail + kGapSize + 2, kHeaderRecordSecond);
   Put16(tail + kGapSize + 4, records);
   Put16(tail + kGapSize + 6, kHeaderRecordLast);
-  if (!Write(outfile, tail, sizeof tail)) return WriteResult::kWriteFailed;
+  if (!Put(b, tail, sizeof tail)) return WriteResult::kWriteFailed;
 
   // The list above promised exactly `records` records; a work file that
   // holds anything else would make a database that lies about its content.
   const std::uint64_t expected = std::uint64_t{records} * kRecordSize;
   std::uint64_t copied = 0;
   for (;;) {
-    const std::size_t got = std::fread(block, 1, sizeof block, infile);
+    const std::size_t got = std::fread(b.block + b.filled, 1, sizeof b.block - b.filled, infile);
     if (std::ferror(infile)) return WriteResult::kReadFailed;
-    if (got == 0) break;
     copied += got;
     if (copied > expected) return WriteResult::kReadFailed;
-    if (!Write(outfile, block, got)) return WriteResult::kWriteFailed;
+    b.filled += got;
+    if (b.filled < sizeof b.block) break;
+    if (!Write(outfile, b.block, b.filled)) return WriteResult::kWriteFailed;
+    b.filled = 0;
   }
-  return copied == expected ? WriteResult::kWritten : WriteResult::kReadFailed;
+  if (copied != expected) return WriteResult::kReadFailed;
+  if (b.filled > 0 && !Write(outfile, b.block, b.filled)) return WriteResult::kWriteFailed;
+  return WriteResult::kWritten;
 }
 
 }  // namespace velmo

@@ -19,7 +19,7 @@ void StartCollecting(Collector& c, std::FILE* outfile) {
 bool FlushRecords(Collector& c) {
   const std::size_t n = c.batched;
   c.batched = 0;
-  return n == 0 || WriteRecords(c.outfile, c.batch, n);
+  return n == 0 || WriteBytes(c.outfile, c.batch, n);
 }
 
 void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what, std::size_t length) {
@@ -97,8 +97,14 @@ void NormaliseBoard(unsigned char puzzle[kRecordSize]) {
 StoreResult StorePuzzle(Collector& c) {
   if (c.records == kMaxPuzzles) return StoreResult::kTooMany;
   NormaliseBoard(c.puzzle);
-  CopyRecord(c.batch + kRecordSize * c.batched, c.puzzle);
-  if (++c.batched == kBatchRecords && !FlushRecords(c)) return StoreResult::kWriteFailed;
+  CopyRecord(c.batch + c.batched, c.puzzle);
+  c.batched += kRecordSize;
+  if (c.batched >= kTextBlock) {
+    if (!WriteBytes(c.outfile, c.batch, kTextBlock)) return StoreResult::kWriteFailed;
+    // The part of the record past the block starts the next one.
+    c.batched -= kTextBlock;
+    std::memcpy(c.batch, c.batch + kTextBlock, c.batched);
+  }
   std::memset(c.linecheck, 0, sizeof c.linecheck);
   // The board rows are written whole by the next puzzle, and their zero
   // bytes never change; only the category needs its zeros again.

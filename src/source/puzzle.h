@@ -5,20 +5,21 @@
 #include <cstdio>
 
 #include "source/record.h"
+#include "source/textreader.h"
 
 namespace velmo {
 
-// Records go to the work file a block at a time: one write per record would
-// cost more than the rest of the pass.
-constexpr std::size_t kBatchRecords = 873;  // 65475 bytes, just under a block
-
+// Records go to the work file a whole block at a time, each block at a
+// block's offset in the file (a record may straddle two): one write per
+// record would cost more than the rest of the pass, and a write that starts
+// off a page boundary costs the file system a split request.
 struct Collector {
   unsigned char puzzle[kRecordSize];  // the record being collected
   unsigned char linecheck[5];         // 1 where that line kind has arrived
   std::uint16_t records;              // puzzles stored, in the work file or on their way to it
   std::FILE* outfile;                 // the work file
-  std::size_t batched;                // records in `batch`, not yet written
-  unsigned char batch[kBatchRecords * kRecordSize];
+  std::size_t batched;                // bytes in `batch`, not yet written
+  unsigned char batch[kTextBlock + kRecordSize];  // a block, and room for the record that crosses its end
 };
 
 enum class StoreResult {

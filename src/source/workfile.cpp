@@ -4,8 +4,8 @@ namespace velmo {
 
 bool CreateWorkFile(NewFile& work) { return OpenNew(work, kWorkFileName, Follow::kName); }
 
-bool WriteRecords(std::FILE* outfile, const unsigned char* records, std::size_t count) {
-  return std::fwrite(records, kRecordSize, count, outfile) == count;
+bool WriteBytes(std::FILE* outfile, const unsigned char* bytes, std::size_t size) {
+  return std::fwrite(bytes, 1, size, outfile) == size;
 }
 
 bool PublishWorkFile(NewFile& work) {

@@ -15,8 +15,8 @@ inline constexpr char kWorkFileName[] = "velmodb.tmp";
 // (or `velmodb.tmp` is a directory, or a file that may not be written).
 bool CreateWorkFile(NewFile& work);
 
-// Appends `count` records in one write.
-bool WriteRecords(std::FILE* outfile, const unsigned char* records, std::size_t count);
+// Appends `size` bytes of records in one write.
+bool WriteBytes(std::FILE* outfile, const unsigned char* bytes, std::size_t size);
 
 // Makes the complete work file `velmodb.tmp` and positions it at its start
 // for reading back; false when a record was lost or it cannot be renamed.
