@@ -46,11 +46,14 @@ void WriteBytes(int fd, unsigned long long bytes) {
   }
 }
 
-void Publish(int fd, const char* temp, const char* name) {
+// As the converter: the work file stays open to be read back, the database
+// is closed before its rename.
+void Publish(int fd, const char* temp, const char* name, bool close) {
   char self[64];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   unlink(temp);
   if (linkat(AT_FDCWD, self, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) Fail("linkat");
+  if (close && ::close(fd) != 0) Fail("close");
   if (rename(temp, name) != 0) Fail("rename");
 }
 
@@ -67,13 +70,12 @@ int main(int argc, char** argv) {
   close(source);
   const int work = Unnamed();
   WriteBytes(work, std::strtoull(argv[2], nullptr, 10));
-  Publish(work, "floor.tmp.new", "floor.tmp");
+  Publish(work, "floor.tmp.new", "floor.tmp", false);
   if (lseek(work, 0, SEEK_SET) != 0) Fail("lseek");
   ReadAll(work);
   const int db = Unnamed();
   WriteBytes(db, std::strtoull(argv[3], nullptr, 10));
-  Publish(db, "floor.pdb.new", "floor.pdb");
-  if (close(db) != 0) Fail("close");
+  Publish(db, "floor.pdb.new", "floor.pdb", true);
   close(work);
   return 0;
 }
