@@ -70,14 +70,21 @@ WriteResult WriteDatabase(const char name[kNameSize], std::uint16_t records, std
 
   std::uint32_t w = FirstDataOffset(records);
   for (std::uint32_t i = 0; i < entries; ++i) {
-    unsigned char entry[kEntrySize];
+    // Built in the block where it fits, which is nearly always.
+    unsigned char spare[kEntrySize];
+    const bool fits = b.filled + kEntrySize <= sizeof b.block;
+    unsigned char* entry = fits ? b.block + b.filled : spare;
     Put32(entry, w);
     const std::uint32_t id = kUniqueIdBase + i;
     entry[4] = kRecordAttributes;
     entry[5] = static_cast<unsigned char>(id >> 16);
     entry[6] = static_cast<unsigned char>(id >> 8);
     entry[7] = static_cast<unsigned char>(id);
-    if (!Put(b, entry, sizeof entry)) return WriteResult::kWriteFailed;
+    if (fits) {
+      b.filled += kEntrySize;
+    } else if (!Put(b, spare, sizeof spare)) {
+      return WriteResult::kWriteFailed;
+    }
     w += i == 0 ? kHeaderRecordSize : kRecordSize;
   }
 
