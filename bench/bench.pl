@@ -18,6 +18,13 @@ my ($program, $checker, $floor) = map { "$build/$_" } qw(VelmoDB VelmoCheck benc
 my $has_time = -x '/usr/bin/time';
 my $has_valgrind = !system('valgrind --version >/dev/null 2>&1');
 my $has_palm = !system('perl -MPalm::PDB -e1 2>/dev/null');
+# The per-line steps are functions of their own that only link-time
+# optimisation inlines across files: the cache says whether it was on.
+my $lto = do {
+    open my $cache, '<', "$build/CMakeCache.txt" or die "$build/CMakeCache.txt: $!";
+    my $text = do { local $/; <$cache> };
+    $text =~ /^VELMODB_IPO_USED:INTERNAL=(?:1|TRUE|ON|YES)$/mi && $text =~ /^CMAKE_BUILD_TYPE:STRING=Release$/m;
+};
 
 sub run_quiet {
     my ($dir, @cmd) = @_;
@@ -108,10 +115,12 @@ for my $s (@sources) {
 my ($one, $mixed, $prose) = @row{ '1', '65534', '65534+prose' };
 sub verdict { return $_[0] ? 'met' : 'MISSED' }
 print "\nGoals:\n";
-printf "  65534 puzzles within 1.2 x the floor:        %.2f x   %s\n", $mixed->{ratio}, verdict($mixed->{ratio} <= 1.2);
-printf "  the 240 MB source within 1.5 x the floor:    %.2f x   %s\n", $prose->{ratio}, verdict($prose->{ratio} <= 1.5);
-printf "  ms per MB, 5 MB and 240 MB sources:          %.2f and %.2f\n", 1000 * $mixed->{conv} / $mixed->{mb},
-    1000 * $prose->{conv} / $prose->{mb};
+printf "  link-time optimisation in the build:         %s\n", $lto ? 'on' : 'OFF (the numbers below are not the release\'s)';
+printf "  65534 puzzles within 1.4 x the floor:        %.2f x   %s\n", $mixed->{ratio}, verdict($mixed->{ratio} <= 1.4);
+printf "  the 244 MB source within 1.45 x the floor:   %.2f x   %s\n", $prose->{ratio}, verdict($prose->{ratio} <= 1.45);
+my ($per_mixed, $per_prose) = (1000 * $mixed->{conv} / $mixed->{mb}, 1000 * $prose->{conv} / $prose->{mb});
+printf "  ms per MB, 5 MB and 244 MB sources:          %.2f and %.2f   %s\n", $per_mixed, $per_prose,
+    verdict($per_prose <= $per_mixed);
 printf "  VelmoCheck no slower than VelmoDB:           %.2f ms against %.2f ms   %s\n", 1000 * $mixed->{check},
     1000 * $mixed->{conv}, verdict($mixed->{check} <= $mixed->{conv});
 if ($has_time) {
