@@ -148,9 +148,11 @@ TEST(VelmoCheck, Warnings) {
 }
 
 // One mistake gives one diagnostic: in the middle of a long file or in its
-// first puzzle, in files led by kind 1 or by kind 5, with or without comment
-// lines between puzzles.
-TEST(VelmoCheck, OneMistakeOneDiagnostic) {
+// first puzzle (the parameter's bit 0), in files led by kind 1 or by kind 5
+// (bit 1), with or without comment lines between puzzles.
+class OneMistake : public testing::TestWithParam<int> {};
+
+TEST_P(OneMistake, OneDiagnostic) {
   struct Mistake {
     const char* why;
     std::function<Lines(Lines)> change;
@@ -184,34 +186,34 @@ TEST(VelmoCheck, OneMistakeOneDiagnostic) {
        "puzzle and every puzzle after it out of step\n"},
   };
   const std::vector<int> orders[] = {{0, 1, 2, 3, 4}, {4, 0, 1, 2, 3}};
+  const int at = GetParam() & 1 ? 0 : 20;
+  const std::vector<int>& order = orders[GetParam() >> 1];
   for (const Mistake& m : mistakes) {
-    for (int at : {20, 0}) {
-      for (const std::vector<int>& order : orders) {
-        for (bool comments : {false, true}) {
-          Sandbox box;
-          box.Put("in.vdb", Pack(m.change, comments, at, order));
-          const RunResult r = RunVelmoCheck(box, {"in.vdb"});
-          const std::string what = std::string(m.why) + (at == 0 ? ", in the first puzzle" : "") +
-                                   (order[0] == 4 ? ", led by kind 5" : "") + (comments ? ", with comments" : "");
-          if (at == 20 && order[0] == 0 && !comments) {
-            EXPECT_EQ(r.out, Prefixed(m.plain)) << what;
-          }
-          EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << what << ":\n" << r.out;
-          // The first error is where VelmoDB stops.
-          const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
-          const std::size_t on = db.out.find(" on line ");
-          if (r.status == 1) {
-            ASSERT_NE(on, std::string::npos) << what;
-            const std::string line = db.out.substr(on + 9, db.out.find('!', on) - on - 9);
-            EXPECT_EQ(r.out.rfind("in.vdb:" + line + ":", 0), 0u) << what << ": VelmoDB says " << db.out;
-          } else {
-            EXPECT_EQ(on, std::string::npos) << what;
-          }
-        }
+    for (bool comments : {false, true}) {
+      Sandbox box;
+      box.Put("in.vdb", Pack(m.change, comments, at, order));
+      const RunResult r = RunVelmoCheck(box, {"in.vdb"});
+      const std::string what = std::string(m.why) + (at == 0 ? ", in the first puzzle" : "") +
+                               (order[0] == 4 ? ", led by kind 5" : "") + (comments ? ", with comments" : "");
+      if (at == 20 && order[0] == 0 && !comments) {
+        EXPECT_EQ(r.out, Prefixed(m.plain)) << what;
+      }
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << what << ":\n" << r.out;
+      // The first error is where VelmoDB stops.
+      const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
+      const std::size_t on = db.out.find(" on line ");
+      if (r.status == 1) {
+        ASSERT_NE(on, std::string::npos) << what;
+        const std::string line = db.out.substr(on + 9, db.out.find('!', on) - on - 9);
+        EXPECT_EQ(r.out.rfind("in.vdb:" + line + ":", 0), 0u) << what << ": VelmoDB says " << db.out;
+      } else {
+        EXPECT_EQ(on, std::string::npos) << what;
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(VelmoCheck, OneMistake, testing::Range(0, 4));
 
 // Puzzles VelmoDB stores from their own five lines draw no pairing warning,
 // whatever the order of each; where it pairs lines of two written puzzles,
@@ -270,7 +272,12 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
 }
 
 // For random sources, VelmoCheck's first error is the line VelmoDB names.
-TEST(VelmoCheck, FirstErrorIsVelmoDBsError) {
+// In six parts, so that the emulated runs, which shard by test, spread them;
+// each part makes all 150 sources and runs its share.
+class FirstErrors : public testing::TestWithParam<int> {};
+
+TEST_P(FirstErrors, AreVelmoDBsErrors) {
+  constexpr int kParts = 6;
   std::mt19937 rng(1223);
   const std::string pieces[] = {"1**************\n", "2**Morning*Tea*\n", kRow, "4**************\n", "5Cat\n",
                                 "2**Morning*Te*\n", "7x\n", "// c\n", "\n", "5" + std::string(15, 'c') + "\n",
@@ -279,6 +286,7 @@ TEST(VelmoCheck, FirstErrorIsVelmoDBsError) {
   for (int i = 0; i < 150; ++i) {
     std::string source;
     for (int k = 0, n = static_cast<int>(rng() % 30); k < n; ++k) source += pieces[rng() % 13];
+    if (i % kParts != GetParam()) continue;
     Sandbox box;
     box.Put("in.vdb", source);
     const RunResult check = RunVelmoCheck(box, {"in.vdb"});
@@ -294,8 +302,10 @@ TEST(VelmoCheck, FirstErrorIsVelmoDBsError) {
     const std::string head = check.out.substr(begin, first - begin);
     EXPECT_EQ(head.substr(0, head.rfind(':')), "in.vdb:" + line) << source << check.out << db.out;
   }
-  EXPECT_GT(errors, 50);
+  EXPECT_GT(errors * kParts, 50);
 }
+
+INSTANTIATE_TEST_SUITE_P(VelmoCheck, FirstErrors, testing::Range(0, 6));
 
 TEST(VelmoCheck, FilesAndStandardInput) {
   Sandbox box;
