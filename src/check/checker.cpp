@@ -621,7 +621,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   bool cutBefore = false;
   unsigned long line = 0;
   for (;;) {
-    const std::uint64_t start = reader.before + reader.pos;
+    const std::uint64_t start = TextOffset(reader);
     SourceLine l;
     const LineRead read = ReadSourceLine(reader, buffer, line, l);
     if (read == LineRead::kFailed) return {true, c.firstError};
@@ -631,7 +631,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       CheckEnd(c, in, buffer, l.taken, start);
       return {false, c.firstError};
     }
-    const std::uint64_t end = reader.before + reader.pos;
+    const std::uint64_t end = TextOffset(reader);
     const std::size_t taken = l.taken;
     c.line = line;
     c.shown = l.text;

@@ -7,7 +7,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "source/shortmove.h"
 
 namespace velmo {
 
@@ -15,50 +14,8 @@ namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
 
-// Moves the bytes from `from` up to the next carriage return or `end` down
-// to `to`, which it advances; returns where it stopped. With CR LF line ends
-// the stretches are a line long, too short for calls to pay: two lanes are
-// searched here, and only a longer stretch goes to memchr and memmove.
-unsigned char* MoveToReturn(unsigned char*& to, unsigned char* from, unsigned char* end) {
-#if defined(__SSE2__)
-  // Lanes are loaded before anything is stored, only the bytes before the
-  // return are stored, and the block's spare bytes take what a lane reads
-  // past `end`.
-  const std::size_t left = static_cast<std::size_t>(end - from);
-  if (left > 0) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, cr))) |
-                         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, cr))) << 16;
-    if (left < 32) mask &= (1u << left) - 1;
-    if (mask != 0) {
-      const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
-      if (k >= 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
-        MoveShort(to + 16, from + 16, k - 16);
-      } else {
-        MoveShort(to, from, k);
-      }
-      to += k;
-      return from + k;
-    }
-    if (left <= 32) {
-      std::memmove(to, from, left);
-      to += left;
-      return end;
-    }
-  }
-#endif
-  auto* next = static_cast<unsigned char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
-  unsigned char* const stop = next ? next : end;
-  std::memmove(to, from, static_cast<std::size_t>(stop - from));
-  to += stop - from;
-  return stop;
-}
-
-// Translates a fresh block in place: it ends at the first Ctrl-Z, and its
-// carriage returns are squeezed out. Lines are then plain copies.
+// Prepares a fresh block: its text ends at the first Ctrl-Z, and whether it
+// holds a NUL or a carriage return decides how its lines are taken.
 void Translate(TextReader& in) {
   unsigned char* const begin = in.block;
   const std::size_t raw = in.len;
@@ -66,40 +23,43 @@ void Translate(TextReader& in) {
     in.returnPending = false;
     if (begin[0] != '\n') in.report(in.context, Dropped::kLoneReturn, in.before);
   }
-  bool ctrlZ = false;
+  in.cut = false;
   if (void* z = std::memchr(begin, kCtrlZ, in.len)) {
     in.len = static_cast<std::size_t>(static_cast<unsigned char*>(z) - begin);
     in.drained = true;
-    ctrlZ = true;
+    in.cut = true;
   }
-  const bool lastByte = ctrlZ && in.len + 1 == raw;
   in.nul = std::memchr(begin, '\0', in.len) != nullptr;
-  unsigned char* const end = begin + in.len;
-  auto* cr = static_cast<unsigned char*>(std::memchr(begin, '\r', in.len));
-  if (cr) {
-    unsigned char* to = cr;
-    for (unsigned char* from = cr;;) {
-      // `from` is at a carriage return; the byte after it is not yet moved.
-      if (in.report) {
-        if (from + 1 == begin + raw) {
-          in.returnPending = true;
-        } else if (from + 1 == end || from[1] != '\n') {
-          in.report(in.context, Dropped::kLoneReturn, in.before + static_cast<std::size_t>(to - begin));
-        }
-      }
-      from = MoveToReturn(to, from + 1, end);
-      if (from == end) break;
+  in.cr = std::memchr(begin, '\r', in.len) != nullptr;
+  if (in.cut && in.report) {
+    // The Ctrl-Z's place in translated text leaves out the returns before it.
+    std::size_t returns = 0;
+    for (const unsigned char* r = begin; (r = static_cast<const unsigned char*>(std::memchr(r, '\r', static_cast<std::size_t>(begin + in.len - r)))); ++r) {
+      ++returns;
     }
-    in.len = static_cast<std::size_t>(to - begin);
+    in.report(in.context, in.len + 1 == raw ? Dropped::kLastCtrlZ : Dropped::kCtrlZ, in.before + in.len - returns);
   }
-  if (ctrlZ && in.report) {
-    in.report(in.context, lastByte ? Dropped::kLastCtrlZ : Dropped::kCtrlZ, in.before + in.len);
+}
+
+// Drops the carriage return at block[at], the first not yet dropped; a
+// checker hears of one that no line feed follows.
+void DropReturn(TextReader& in, std::size_t at) {
+  if (in.report) {
+    if (at + 1 < in.len) {
+      if (in.block[at + 1] != '\n') in.report(in.context, Dropped::kLoneReturn, in.before + at - in.dropped);
+    } else if (in.cut) {
+      in.report(in.context, Dropped::kLoneReturn, in.before + at - in.dropped);  // a Ctrl-Z follows
+    } else {
+      in.returnPending = true;  // the next block tells
+    }
   }
+  ++in.dropped;
 }
 
 // Refills the block; false when no byte came.
 bool Refill(TextReader& in) {
-  in.before += in.len;
+  in.before += in.len - in.dropped;
+  in.dropped = 0;
   in.pos = 0;
   in.len = std::fread(in.block, 1, kTextBlock, in.file);
   if (std::ferror(in.file)) {
@@ -122,8 +82,11 @@ bool Refill(TextReader& in) {
 void StartText(TextReader& in, std::FILE* file, DropReport report, void* context) {
   in.file = file;
   in.nul = false;
+  in.cr = false;
+  in.cut = false;
   in.returnPending = false;
   in.before = 0;
+  in.dropped = 0;
   in.report = report;
   in.context = context;
   in.pos = 0;
@@ -153,6 +116,17 @@ std::size_t CopyLine(TextReader& in, char* buffer) {
     if (take > kLineMax - n) take = kLineMax - n;
     const void* lf = std::memchr(from, '\n', take);
     if (lf) take = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - from) + 1;
+    if (const void* cr = in.cr ? std::memchr(from, '\r', take) : nullptr) {
+      // The text up to the return, then the return dropped; the rest of
+      // the line comes by the next round.
+      take = static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - from);
+      std::memcpy(buffer + n, from, take);
+      n += take;
+      in.pos += take;
+      DropReturn(in, in.pos);
+      ++in.pos;
+      continue;
+    }
     std::memcpy(buffer + n, from, take);
     n += take;
     in.pos += take;
@@ -186,17 +160,79 @@ const char* FindLineFeed(const char* from, std::size_t window) {
 #endif
 }
 
+// As FindLineFeed, and sets `cr` to the first carriage return before that
+// line feed, or null: the same two lanes answer both for most lines.
+const char* FindLineEnd(const char* from, std::size_t window, const char*& cr) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ret = _mm_set1_epi8('\r');
+  const std::uint32_t lfs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
+                            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16;
+  if (lfs != 0) {
+    const unsigned at = static_cast<unsigned>(__builtin_ctz(lfs));
+    if (at >= window) return nullptr;
+    const std::uint32_t crs = (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, ret))) |
+                               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, ret))) << 16) &
+                              ((1u << at) - 1);
+    cr = crs != 0 ? from + __builtin_ctz(crs) : nullptr;
+    return from + at;
+  }
+#endif
+  const char* found = FindLineFeed(from, window);
+  if (found) cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(found - from)));
+  return found;
+}
+
+namespace {
+
+// A line in a block with carriage returns, as a view where it can be one:
+// no return in it, or one just before its line feed (CR LF), which the line
+// feed takes the place of. Null where the line must be copied.
+const char* TakeReturnLine(TextReader& in, std::size_t left, std::size_t& taken) {
+  char* from = reinterpret_cast<char*>(in.block + in.pos);
+  // One byte more than a line's text: the return of a CR LF.
+  const std::size_t window = left < kLineMax + 1 ? left : kLineMax + 1;
+  const char* cr = nullptr;
+  const char* lf = FindLineEnd(from, window, cr);
+  if (!lf) {
+    if (left < kLineMax || std::memchr(from, '\r', kLineMax)) return nullptr;
+    taken = kLineMax;
+    in.pos += taken;
+    return from;
+  }
+  const std::size_t k = static_cast<std::size_t>(lf - from);
+  if (!cr && k < kLineMax) {
+    taken = k + 1;
+    in.pos += taken;
+    return from;
+  }
+  if (cr != from + k - 1 || k > kLineMax) return nullptr;
+  from[k - 1] = '\n';
+  taken = k;
+  DropReturn(in, in.pos + k - 1);
+  in.pos += k + 1;
+  return from;
+}
+
+}  // namespace
+
 const char* TakeLine(TextReader& in, char* buffer, std::size_t& taken) {
   if (in.pos == in.len && !in.drained) Refill(in);
   const std::size_t left = in.len - in.pos;
   if (!in.nul && left > 0) {
-    const char* from = reinterpret_cast<const char*>(in.block + in.pos);
-    const std::size_t window = left < kLineMax ? left : kLineMax;
-    const char* lf = FindLineFeed(from, window);
-    if (lf || left >= kLineMax) {
-      taken = lf ? static_cast<std::size_t>(lf - from) + 1 : kLineMax;
-      in.pos += taken;
-      return from;
+    if (in.cr) {
+      if (const char* line = TakeReturnLine(in, left, taken)) return line;
+    } else {
+      const char* from = reinterpret_cast<const char*>(in.block + in.pos);
+      const std::size_t window = left < kLineMax ? left : kLineMax;
+      const char* lf = FindLineFeed(from, window);
+      if (lf || left >= kLineMax) {
+        taken = lf ? static_cast<std::size_t>(lf - from) + 1 : kLineMax;
+        in.pos += taken;
+        return from;
+      }
     }
   }
   taken = CopyLine(in, buffer);

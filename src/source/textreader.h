@@ -1,5 +1,6 @@
 // Reads the puzzle source as text, the same way on every platform: every
-// carriage return is dropped and the first Ctrl-Z ends the input.
+// carriage return is dropped and the first Ctrl-Z ends the input. Blocks are
+// read as they are; a carriage return is dropped where its line is taken.
 #pragma once
 
 #include <cstddef>
@@ -30,13 +31,19 @@ struct TextReader {
   bool failed;   // the file could not be read, for a reason other than its end
   bool drained;  // nothing more will come from the file: its end or a Ctrl-Z was met
   bool nul;      // the block holds a NUL: its lines are copied, so that the NUL ends their text
+  bool cr;       // the block holds a carriage return: each line is searched for one
+  bool cut;      // a Ctrl-Z ended the block's text
   bool returnPending;     // the last block ended with a carriage return; reported or not by the next
   std::uint64_t before;   // characters of translated text before block[0]
+  std::size_t dropped;    // the carriage returns before block[pos], dropped
   DropReport report;      // null unless a checker asks
   void* context;
   // The spare bytes let a search read two whole 16-byte lanes past the text.
   unsigned char block[kTextBlock + 32];
 };
+
+// Characters of translated text before the next line.
+inline std::uint64_t TextOffset(const TextReader& in) { return in.before + in.pos - in.dropped; }
 
 // `file` should be opened for binary reading; the translation happens here.
 // `report`, when given, hears of every byte the translation drops.
