@@ -379,7 +379,7 @@ void Finish(Check& c) {
       Ordered(c, p);
     }
     if (c.completed <= kMaxPuzzles) {
-      NormaliseBoard(p.record);
+      MarkCorners(p.record);
       CheckTwice(c);
     }
   }

@@ -22,36 +22,10 @@ bool FlushRecords(Collector& c) {
   return n == 0 || WriteBytes(c.outfile, c.batch, n);
 }
 
-void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what, std::size_t length) {
-  // The text fits its row: a board row is exactly 14 cells, a category at
-  // most 14 characters. The zero bytes after it are still there, since each
-  // kind arrives once per puzzle into a zeroed record.
-  unsigned char* row = puzzle + kRowSize * static_cast<std::size_t>(puzzleline);
-  if (static_cast<std::size_t>(puzzleline) < kBoardRows) {
-    std::memcpy(row, what, kCells);
-  } else {
-    MoveShort(row, reinterpret_cast<const unsigned char*>(what), length);
-  }
-}
-
-bool Complete(const unsigned char linecheck[5]) {
-  // Each mark is 0 or 1: the first four are all 1 when their word is.
-  std::uint32_t first;
-  std::memcpy(&first, linecheck, sizeof first);
-  return first == 0x01010101u && linecheck[4] == 1;
-}
-
-StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::size_t length) {
-  c.linecheck[puzzleline] = 1;
-  PlaceLine(c.puzzle, puzzleline, what, length);
-  return Complete(c.linecheck) ? StorePuzzle(c) : StoreResult::kCollecting;
-}
-
 namespace {
 
 // Sixteen bytes at once: a board row and the two bytes after it, which the
-// mask leaves as they are. Plain ASCII, whatever the locale: only A to Z are
-// lowered, and bytes from 0x80 up stay as they are.
+// mask leaves as they are.
 using Lanes = unsigned char __attribute__((vector_size(16)));
 constexpr Lanes kRowLanes = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0};
 static_assert(kRowSize * (kBoardRows - 1) + sizeof(Lanes) <= kRecordSize, "the last row's lanes stay in the record");
@@ -78,25 +52,53 @@ void CopyRecord(unsigned char* to, const unsigned char* from) {
   Store(to + kLast, e);
 }
 
+// Copies a board row's 14 cells into `row` as they are stored, in one pass:
+// letters lowered (plain ASCII, whatever the locale: only A to Z, bytes from
+// 0x80 up stay as they are) and '*' as a blank cell. `cells` has 16 readable
+// bytes; the two bytes after the row keep what they hold.
+void PlaceRow(unsigned char* row, const unsigned char* cells) {
+  Lanes v = Load(cells);
+  const Lanes upper = reinterpret_cast<Lanes>((v >= 'A') & (v <= 'Z'));
+  const Lanes star = reinterpret_cast<Lanes>(v == kCorner);
+  v += upper & static_cast<unsigned char>('a' - 'A');
+  v = (v & ~star) | (star & kBlankCell);
+  Store(row, (v & kRowLanes) | (Load(row) & ~kRowLanes));
+}
+
 }  // namespace
 
-void NormaliseBoard(unsigned char puzzle[kRecordSize]) {
-  for (std::size_t y = 0; y < kBoardRows; ++y) {
-    unsigned char* row = puzzle + kRowSize * y;
-    Lanes v;
-    std::memcpy(&v, row, sizeof v);
-    const Lanes upper = reinterpret_cast<Lanes>((v >= 'A') & (v <= 'Z')) & kRowLanes;
-    const Lanes star = reinterpret_cast<Lanes>(v == kCorner) & kRowLanes;
-    v += upper & static_cast<unsigned char>('a' - 'A');
-    v = (v & ~star) | (star & kBlankCell);
-    std::memcpy(row, &v, sizeof v);
+void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what, std::size_t length) {
+  // The text fits its row: a board row is exactly 14 cells, a category at
+  // most 14 characters. The zero bytes after it are still there, since each
+  // kind arrives once per puzzle into a zeroed record.
+  unsigned char* row = puzzle + kRowSize * static_cast<std::size_t>(puzzleline);
+  if (static_cast<std::size_t>(puzzleline) < kBoardRows) {
+    PlaceRow(row, reinterpret_cast<const unsigned char*>(what));
+  } else {
+    MoveShort(row, reinterpret_cast<const unsigned char*>(what), length);
   }
+}
+
+bool Complete(const unsigned char linecheck[5]) {
+  // Each mark is 0 or 1: the first four are all 1 when their word is.
+  std::uint32_t first;
+  std::memcpy(&first, linecheck, sizeof first);
+  return first == 0x01010101u && linecheck[4] == 1;
+}
+
+StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::size_t length) {
+  c.linecheck[puzzleline] = 1;
+  PlaceLine(c.puzzle, puzzleline, what, length);
+  return Complete(c.linecheck) ? StorePuzzle(c) : StoreResult::kCollecting;
+}
+
+void MarkCorners(unsigned char puzzle[kRecordSize]) {
   for (std::size_t corner : kCorners) puzzle[corner] = kCorner;
 }
 
 StoreResult StorePuzzle(Collector& c) {
   if (c.records == kMaxPuzzles) return StoreResult::kTooMany;
-  NormaliseBoard(c.puzzle);
+  MarkCorners(c.puzzle);
   CopyRecord(c.batch + c.batched, c.puzzle);
   c.batched += kRecordSize;
   if (c.batched >= kTextBlock) {

@@ -40,17 +40,20 @@ StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::s
 // Writes the records still in the batch to the work file; false when it cannot.
 bool FlushRecords(Collector& c);
 
-// Copies `what` into row `puzzleline` of `puzzle`, as AddPuzzleLine does.
+// Copies `what` into row `puzzleline` of `puzzle`, as AddPuzzleLine does: a
+// board row as it is stored (letters lowered, '*' as a blank cell), from 16
+// readable bytes at `what`; the category as it is.
 void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what, std::size_t length);
 
 // True once all five line kinds have arrived: the puzzle is complete.
 bool Complete(const unsigned char linecheck[5]);
 
-// Normalises the board, appends the record to the batch for the work file
-// and starts the next puzzle.
+// Marks the corners, appends the record to the batch for the work file and
+// starts the next puzzle.
 StoreResult StorePuzzle(Collector& c);
 
-// Blank cells as spaces, board letters in lower case, corners marked.
-void NormaliseBoard(unsigned char puzzle[kRecordSize]);
+// The four corners, which are not part of the board, marked '*'; the rows
+// were stored as they were placed.
+void MarkCorners(unsigned char puzzle[kRecordSize]);
 
 }  // namespace velmo
