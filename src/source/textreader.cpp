@@ -30,7 +30,9 @@ void Translate(TextReader& in) {
     in.cut = true;
   }
   in.nul = std::memchr(begin, '\0', in.len) != nullptr;
-  in.cr = std::memchr(begin, '\r', in.len) != nullptr;
+  const void* cr = std::memchr(begin, '\r', in.len);
+  in.cr = cr != nullptr;
+  in.nextReturn = cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - begin) : in.len;
   if (in.cut && in.report) {
     // The Ctrl-Z's place in translated text leaves out the returns before it.
     std::size_t returns = 0;
@@ -160,32 +162,32 @@ const char* FindLineFeed(const char* from, std::size_t window) {
 #endif
 }
 
-// As FindLineFeed, and sets `cr` to the first carriage return before that
-// line feed, or null: the same two lanes answer both for most lines.
-const char* FindLineEnd(const char* from, std::size_t window, const char*& cr) {
+namespace {
+
+// Where, within a short line, the first line feed and the first return
+// are: both from the same two lanes, so a short line needs no search of its
+// own. False where the line is longer than the lanes.
+bool ShortLineEnds(const char* from, std::size_t window, std::size_t& lf, std::size_t& cr) {
 #if defined(__SSE2__)
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ret = _mm_set1_epi8('\r');
-  const std::uint32_t lfs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
-                            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16;
-  if (lfs != 0) {
-    const unsigned at = static_cast<unsigned>(__builtin_ctz(lfs));
-    if (at >= window) return nullptr;
-    const std::uint32_t crs = (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, ret))) |
-                               static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, ret))) << 16) &
-                              ((1u << at) - 1);
-    cr = crs != 0 ? from + __builtin_ctz(crs) : nullptr;
-    return from + at;
-  }
+  const std::uint32_t lfs =
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('\n')))) |
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n')))) << 16;
+  if (lfs == 0) return false;
+  lf = static_cast<std::size_t>(__builtin_ctz(lfs));
+  if (lf >= window) return false;
+  const std::uint32_t crs =
+      (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('\r')))) |
+       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r')))) << 16) &
+      ((1u << lf) - 1);
+  cr = crs != 0 ? static_cast<std::size_t>(__builtin_ctz(crs)) : lf + 1;
+  return true;
+#else
+  (void)from, (void)window, (void)lf, (void)cr;
+  return false;
 #endif
-  const char* found = FindLineFeed(from, window);
-  if (found) cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(found - from)));
-  return found;
 }
-
-namespace {
 
 // A line in a block with carriage returns, as a view where it can be one:
 // no return in it, or one just before its line feed (CR LF), which the line
@@ -194,21 +196,31 @@ const char* TakeReturnLine(TextReader& in, std::size_t left, std::size_t& taken)
   char* from = reinterpret_cast<char*>(in.block + in.pos);
   // One byte more than a line's text: the return of a CR LF.
   const std::size_t window = left < kLineMax + 1 ? left : kLineMax + 1;
-  const char* cr = nullptr;
-  const char* lf = FindLineEnd(from, window, cr);
-  if (!lf) {
-    if (left < kLineMax || std::memchr(from, '\r', kLineMax)) return nullptr;
-    taken = kLineMax;
-    in.pos += taken;
-    return from;
+  std::size_t k;   // the line feed, from `from`
+  std::size_t cr;  // the first return, from `from`; past k for none in the line
+  if (!ShortLineEnds(from, window, k, cr)) {
+    // A long line: each return is searched for once, from the one before it.
+    if (in.nextReturn < in.pos) {
+      const void* r = std::memchr(in.block + in.pos, '\r', in.len - in.pos);
+      in.nextReturn = r ? static_cast<std::size_t>(static_cast<const unsigned char*>(r) - in.block) : in.len;
+    }
+    cr = in.nextReturn - in.pos;
+    const char* lf = FindLineFeed(from, window);
+    if (!lf) {
+      if (left < kLineMax || cr < kLineMax) return nullptr;
+      taken = kLineMax;
+      in.pos += taken;
+      return from;
+    }
+    k = static_cast<std::size_t>(lf - from);
   }
-  const std::size_t k = static_cast<std::size_t>(lf - from);
-  if (!cr && k < kLineMax) {
+  if (cr > k) {
+    if (k >= kLineMax) return nullptr;
     taken = k + 1;
     in.pos += taken;
     return from;
   }
-  if (cr != from + k - 1 || k > kLineMax) return nullptr;
+  if (cr != k - 1 || k > kLineMax) return nullptr;
   from[k - 1] = '\n';
   taken = k;
   DropReturn(in, in.pos + k - 1);

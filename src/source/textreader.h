@@ -36,6 +36,7 @@ struct TextReader {
   bool returnPending;     // the last block ended with a carriage return; reported or not by the next
   std::uint64_t before;   // characters of translated text before block[0]
   std::size_t dropped;    // the carriage returns before block[pos], dropped
+  std::size_t nextReturn; // where the next carriage return is (len for none); out of date once below pos
   DropReport report;      // null unless a checker asks
   void* context;
   // The spare bytes let a search read two whole 16-byte lanes past the text.
