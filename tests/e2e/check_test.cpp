@@ -350,10 +350,7 @@ TEST(VelmoCheck, AFailedWriteIsReported) {
   std::string source;
   for (int i = 0; i < 3000; ++i) source += "7 a mistake\n";
   box.Put("in.vdb", source);
-  std::string command;
-  for (const std::string& word : Runner()) command += word + " ";
-  command += "'" + CheckUnderTest() + "' in.vdb > /dev/full";
-  const RunResult r = RunCommand(box, {"sh", "-c", command});
+  const RunResult r = RunIntoFullDevice(box, CheckUnderTest(), {"in.vdb"});
   EXPECT_EQ(r.err, "VelmoCheck: unable to write the diagnostics: No space left on device\n");
   EXPECT_EQ(r.status, 2);
 }

@@ -313,10 +313,7 @@ TEST(VelmoDump, AFailedWriteIsReported) {
   Sandbox box;
   box.Put("in.vdb", Puzzles(2000));
   ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "out.pdb", "Many"}).status, 0);
-  std::string command;
-  for (const std::string& word : Runner()) command += word + " ";
-  command += "'" + DumpUnderTest() + "' out.pdb > /dev/full";
-  const RunResult r = RunCommand(box, {"sh", "-c", command});
+  const RunResult r = RunIntoFullDevice(box, DumpUnderTest(), {"out.pdb"});
   EXPECT_EQ(r.err, "ERROR:  Unable to write the puzzle source!\n\n");
   EXPECT_EQ(r.status, 2);
 }

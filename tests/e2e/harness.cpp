@@ -196,6 +196,14 @@ RunResult RunProgram(const std::string& program, const Sandbox& box, const std::
   return r;
 }
 
+RunResult RunIntoFullDevice(const Sandbox& box, const std::string& program, const std::vector<std::string>& args) {
+  std::string command;
+  for (const std::string& word : Runner()) command += word + " ";
+  command += "'" + program + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  return RunCommand(box, {"sh", "-c", command + " > /dev/full"});
+}
+
 int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args) {
   std::vector<std::string> argv = Runner();
   argv.push_back(ProgramUnderTest());

@@ -65,6 +65,9 @@ RunResult RunProgram(const std::string& program, const Sandbox& box, const std::
 // Runs any command in the sandbox, with no runner.
 RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, RunOptions options = {});
 
+// Runs `program` in the sandbox with its standard output on /dev/full.
+RunResult RunIntoFullDevice(const Sandbox& box, const std::string& program, const std::vector<std::string>& args);
+
 // Starts VelmoDB in the sandbox without waiting, its output thrown away;
 // Finish waits for it and gives its exit status, or 128 + the signal.
 int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args);

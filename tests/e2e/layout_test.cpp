@@ -124,10 +124,7 @@ TEST(VelmoLayout, AFailedWriteIsReported) {
   std::string phrases;
   for (int i = 0; i < 3000; ++i) phrases += "x | a phrase\n";
   box.Put("p.txt", phrases);
-  std::string command;
-  for (const std::string& word : Runner()) command += word + " ";
-  command += "'" + LayoutUnderTest() + "' p.txt > /dev/full";
-  const RunResult r = RunCommand(box, {"sh", "-c", command});
+  const RunResult r = RunIntoFullDevice(box, LayoutUnderTest(), {"p.txt"});
   EXPECT_EQ(r.err, "VelmoLayout: unable to write the puzzle source: No space left on device\n");
   EXPECT_EQ(r.status, 2);
 }
