@@ -311,17 +311,14 @@ void Corner(Check& c, unsigned char cell, std::size_t column) {
   }
 }
 
-// What VelmoDB takes from a valid line but stores otherwise than its author may think.
-void CheckText(Check& c, int index, const unsigned char* text, std::size_t length) {
+bool Unmarked(unsigned char cell) { return cell != kCorner && cell != kBlankCell; }
+
+// The bytes of a line that is not printable ASCII through and through: apart,
+// since most lines are, and the common path stays short.
+__attribute__((noinline, cold)) void CheckUnusualText(Check& c, int index, const unsigned char* text,
+                                                      std::size_t length) {
   const bool row = index < static_cast<int>(kBoardRows);
   const bool corners = row && (index == 0 || index == static_cast<int>(kBoardRows) - 1);
-  if (corners) {
-    const std::size_t warned = c.reporter.warnings;
-    Corner(c, text[0], c.lead + 2);
-    if (c.reporter.warnings == warned) Corner(c, text[kCells - 1], c.lead + 2 + kCells - 1);
-  }
-  // Most lines are printable ASCII through and through.
-  if (Printable(text, length)) return;
   std::size_t i = 0;
   char where[16];
   if (row) {
@@ -358,6 +355,20 @@ void CheckText(Check& c, int index, const unsigned char* text, std::size_t lengt
           static_cast<int>(size), reinterpret_cast<const char*>(text + i), size, size);
     }
   }
+}
+
+// Every puzzle line passes through the next few: they are inlined into the
+// pass, which the compiler would otherwise not do for a function this big.
+#define VELMO_HOT inline __attribute__((always_inline))
+
+// What VelmoDB takes from a valid line but stores otherwise than its author may think.
+VELMO_HOT void CheckText(Check& c, int index, const unsigned char* text, std::size_t length) {
+  if ((index == 0 || index == static_cast<int>(kBoardRows) - 1) && (Unmarked(text[0]) || Unmarked(text[kCells - 1]))) {
+    const std::size_t warned = c.reporter.warnings;
+    Corner(c, text[0], c.lead + 2);
+    if (c.reporter.warnings == warned) Corner(c, text[kCells - 1], c.lead + 2 + kCells - 1);
+  }
+  if (!Printable(text, length)) CheckUnusualText(c, index, text, length);
 }
 
 void Finish(Check& c) {
@@ -427,7 +438,7 @@ bool NextLine(Check& c) {
 
 // A line that stands for kind `index` of the puzzle; `text` null for one of
 // the wrong length.
-void Take(Check& c, int index, const char* text, std::size_t length) {
+VELMO_HOT void Take(Check& c, int index, const char* text, std::size_t length) {
   Puzzle& p = c.p;
   if (Lines(p) == 0) {
     p.start = c.line;
@@ -449,7 +460,7 @@ void Take(Check& c, int index, const char* text, std::size_t length) {
 
 // Recovery: whether a line of kind `index` begins the next puzzle rather
 // than belonging to the damaged one being collected.
-bool BeginsAnew(const Check& c, int index) {
+VELMO_HOT bool BeginsAnew(const Check& c, int index) {
   const Puzzle& p = c.p;
   if (!p.damaged || Lines(p) == 0) return false;
   if (index < 0) return Lines(p) >= 5;
@@ -460,7 +471,7 @@ bool BeginsAnew(const Check& c, int index) {
 }
 
 // A line VelmoDB takes as the next line of kind `index` of the puzzle.
-void Accept(Check& c, int index, const char* text, std::size_t length) {
+VELMO_HOT void Accept(Check& c, int index, const char* text, std::size_t length) {
   if (BeginsAnew(c, index)) StartOver(c.p);
   Take(c, index, text, length);
   CheckText(c, index, reinterpret_cast<const unsigned char*>(text), length);
