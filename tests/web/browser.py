@@ -248,6 +248,16 @@ try:
     by_id("boards-next").send_keys(Keys.ENTER)
     check(by_id("boards-range").text == "Puzzles 25 to 48 of 65534", "the next page, by keyboard")
 
+    # From a web server (the listener serves the file, as any static server
+    # would): the same page, working, and nothing else asked for.
+    with open(page, "rb") as f:
+        requests.files["/velmodb.html"] = f.read()
+    driver.get("http://127.0.0.1:8766/velmodb.html")
+    check(requests.served == ["GET http://127.0.0.1:8766/velmodb.html HTTP/1.1"], f"served: {requests.served}")
+    by_id("phrases").send_keys("Place | Lake Geneva\n")
+    if wait_for("return document.querySelectorAll('#boards .board').length === 1", "a board from the server"):
+        check(boards() == [want[1]], "the page works from a web server")
+
     # 6. Nothing left the machine, and nothing went wrong.
     console = [e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "WARNING")]
     check(console == [], f"no console error: {console}")

@@ -13,13 +13,16 @@ BROWSER_SERVICES = ("update.googleapis.com", "clients2.google.com", "accounts.go
 
 
 class Requests:
-    """A proxy that answers nothing and remembers every request sent to it."""
+    """A proxy that remembers every request sent to it and answers none,
+    but for the files it is given to serve, as a static web server would."""
 
     def from_pages(self):
         return [r for r in self.seen if not any(host in r for host in BROWSER_SERVICES)]
 
     def __init__(self):
         self.seen = []
+        self.files = {}  # URL path to bytes
+        self.served = []
         self.server = socket.socket()
         self.server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.server.bind(("127.0.0.1", 0))
@@ -35,7 +38,16 @@ class Requests:
                 return
             conn.settimeout(2)
             try:
-                self.seen.append(conn.recv(4096).split(b"\r\n", 1)[0].decode("latin-1"))
+                request = conn.recv(4096).split(b"\r\n", 1)[0].decode("latin-1")
+                words = request.split(" ")
+                path = "/" + words[1].split("/", 3)[3] if len(words) > 1 and words[1].count("/") >= 3 else None
+                if words[0] == "GET" and words[1].startswith("http://127.0.0.1:") and path in self.files:
+                    body = self.files[path]
+                    conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                                 b"Content-Length: %d\r\nConnection: close\r\n\r\n" % len(body) + body)
+                    self.served.append(request)
+                else:
+                    self.seen.append(request)
             except OSError:
                 self.seen.append("(a connection)")
             conn.close()
