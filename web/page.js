@@ -99,6 +99,7 @@
       li.append(button);
       return li;
     }));
+    $('phrases').setAttribute('aria-invalid', errors.children.length > 0 ? 'true' : 'false');
     showSource(r.stdout, '');
     await refresh();
   }
