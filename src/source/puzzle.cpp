@@ -27,6 +27,7 @@ namespace {
 // Sixteen bytes at once: a board row and the two bytes after it, which the
 // mask leaves as they are.
 using Lanes = unsigned char __attribute__((vector_size(16)));
+using SignedLanes = signed char __attribute__((vector_size(16)));
 constexpr Lanes kRowLanes = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0};
 static_assert(kRowSize * (kBoardRows - 1) + sizeof(Lanes) <= kRecordSize, "the last row's lanes stay in the record");
 
@@ -58,7 +59,9 @@ void CopyRecord(unsigned char* to, const unsigned char* from) {
 // bytes; the two bytes after the row keep what they hold.
 void PlaceRow(unsigned char* row, const unsigned char* cells) {
   Lanes v = Load(cells);
-  const Lanes upper = reinterpret_cast<Lanes>((v >= 'A') & (v <= 'Z'));
+  // A to Z moved to the bottom of the signed range: one add and one compare.
+  const SignedLanes from_a = reinterpret_cast<SignedLanes>(v + static_cast<unsigned char>(0x80 - 'A'));
+  const Lanes upper = reinterpret_cast<Lanes>(from_a < static_cast<signed char>(-0x80 + 26));
   const Lanes star = reinterpret_cast<Lanes>(v == kCorner);
   v += upper & static_cast<unsigned char>('a' - 'A');
   v = (v & ~star) | (star & kBlankCell);
@@ -93,7 +96,10 @@ StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::s
 }
 
 void MarkCorners(unsigned char puzzle[kRecordSize]) {
-  for (std::size_t corner : kCorners) puzzle[corner] = kCorner;
+  puzzle[kCorners[0]] = kCorner;
+  puzzle[kCorners[1]] = kCorner;
+  puzzle[kCorners[2]] = kCorner;
+  puzzle[kCorners[3]] = kCorner;
 }
 
 StoreResult StorePuzzle(Collector& c) {

@@ -43,18 +43,20 @@ void Translate(TextReader& in) {
   }
 }
 
-// Drops the carriage return at block[at], the first not yet dropped; a
-// checker hears of one that no line feed follows.
-void DropReturn(TextReader& in, std::size_t at) {
-  if (in.report) {
-    if (at + 1 < in.len) {
-      if (in.block[at + 1] != '\n') in.report(in.context, Dropped::kLoneReturn, in.before + at - in.dropped);
-    } else if (in.cut) {
-      in.report(in.context, Dropped::kLoneReturn, in.before + at - in.dropped);  // a Ctrl-Z follows
-    } else {
-      in.returnPending = true;  // the next block tells
-    }
+// What a checker hears of the return at block[at]: one that no line feed follows.
+[[gnu::noinline, gnu::cold]] void ReportReturn(TextReader& in, std::size_t at) {
+  if (at + 1 < in.len) {
+    if (in.block[at + 1] != '\n') in.report(in.context, Dropped::kLoneReturn, in.before + at - in.dropped);
+  } else if (in.cut) {
+    in.report(in.context, Dropped::kLoneReturn, in.before + at - in.dropped);  // a Ctrl-Z follows
+  } else {
+    in.returnPending = true;  // the next block tells
   }
+}
+
+// Drops the carriage return at block[at], the first not yet dropped.
+inline void DropReturn(TextReader& in, std::size_t at) {
+  if (in.report) ReportReturn(in, at);
   ++in.dropped;
 }
 
