@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace velmo {
 
@@ -11,8 +12,26 @@ struct Trimmed {
   std::size_t length;
 };
 
-// Trims the `length` characters at `text`, which hold no NUL.
-Trimmed Trim(const char* text, std::size_t length);
+// Trims the `length` characters at `text`, which hold no NUL. Here, so that
+// every line's pass inlines it.
+inline Trimmed Trim(const char* text, std::size_t length) {
+  constexpr std::uint64_t kBlanks = 1ull << '\0' | 1ull << '\n' | 1ull << '\r' | 1ull << ' ' | 1ull << '\t';
+  const auto blank = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && (kBlanks >> u & 1) != 0;
+  };
+  // Most lines end with their line feed alone and start with their text:
+  // a byte above ' ' is no blank.
+  if (length > 0 && text[length - 1] == '\n') --length;
+  if (length > 0 && static_cast<unsigned char>(text[length - 1]) <= ' ') {
+    while (length > 0 && blank(text[length - 1])) --length;
+  }
+  std::size_t lead = 0;
+  if (length > 0 && static_cast<unsigned char>(text[0]) <= ' ') {
+    while (lead < length && blank(text[lead])) ++lead;
+  }
+  return {lead, length - lead};
+}
 
 // Trims NUL, line feed, carriage return, space and tab from both ends of the
 // NUL-terminated string `what`, in place. `what` has room for at least two

@@ -225,7 +225,7 @@ const char* TakeReturnLine(TextReader& in, std::size_t left, std::size_t& taken)
   if (cr != k - 1 || k > kLineMax) return nullptr;
   from[k - 1] = '\n';
   taken = k;
-  DropReturn(in, in.pos + k - 1);
+  ++in.dropped;  // a line feed follows: nothing to report
   in.pos += k + 1;
   return from;
 }
