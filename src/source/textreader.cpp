@@ -168,7 +168,8 @@ namespace {
 
 // Where, within a short line, the first line feed and the first return
 // are: both from the same two lanes, so a short line needs no search of its
-// own. False where the line is longer than the lanes.
+// own. False where the line is longer than the lanes; `lf` is then 32 when
+// the lanes hold no line feed, which the search goes on from.
 bool ShortLineEnds(const char* from, std::size_t window, std::size_t& lf, std::size_t& cr) {
 #if defined(__SSE2__)
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -176,9 +177,8 @@ bool ShortLineEnds(const char* from, std::size_t window, std::size_t& lf, std::s
   const std::uint32_t lfs =
       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('\n')))) |
       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n')))) << 16;
-  if (lfs == 0) return false;
-  lf = static_cast<std::size_t>(__builtin_ctz(lfs));
-  if (lf >= window) return false;
+  lf = lfs == 0 ? 32 : static_cast<std::size_t>(__builtin_ctz(lfs));
+  if (lfs == 0 || lf >= window) return false;
   const std::uint32_t crs =
       (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('\r')))) |
        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r')))) << 16) &
@@ -186,7 +186,8 @@ bool ShortLineEnds(const char* from, std::size_t window, std::size_t& lf, std::s
   cr = crs != 0 ? static_cast<std::size_t>(__builtin_ctz(crs)) : lf + 1;
   return true;
 #else
-  (void)from, (void)window, (void)lf, (void)cr;
+  (void)from, (void)window, (void)cr;
+  lf = 0;
   return false;
 #endif
 }
@@ -207,7 +208,8 @@ const char* TakeReturnLine(TextReader& in, std::size_t left, std::size_t& taken)
       in.nextReturn = r ? static_cast<std::size_t>(static_cast<const unsigned char*>(r) - in.block) : in.len;
     }
     cr = in.nextReturn - in.pos;
-    const char* lf = FindLineFeed(from, window);
+    // A line feed the lanes found lies past the window; else the search goes on after them.
+    const char* lf = k < window ? static_cast<const char*>(std::memchr(from + k, '\n', window - k)) : nullptr;
     if (!lf) {
       if (left < kLineMax || cr < kLineMax) return nullptr;
       taken = kLineMax;
