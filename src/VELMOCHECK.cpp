@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <new>
 
 #include "check/checker.h"
 #include "cli/options.h"
+#include "os/memory.h"
 #include "os/system.h"
 #include "os/terminal.h"
 
@@ -62,8 +63,13 @@ int main(int argc, char** argv) {
   const bool terminal = IsTerminal(stdout);
   const char* noColour = std::getenv("NO_COLOR");
   Reporter reporter{stdout, terminal, terminal && !(noColour && *noColour), 0, 0};
+  void* room = AllocateSpace(sizeof(CheckSpace));
+  if (!room) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, std::strerror(ENOMEM));
+    return kTrouble;
+  }
   // Default-initialised: the pass sets up what it reads.
-  std::unique_ptr<CheckSpace> space(new CheckSpace);
+  CheckSpace* const space = new (room) CheckSpace;
   bool trouble = false;
   for (int i = 0; i < files; ++i) {
     const char* path = argv[i];
@@ -81,6 +87,7 @@ int main(int argc, char** argv) {
     }
     if (!standardInput) std::fclose(in);
   }
+  ReleaseSpace(room, sizeof(CheckSpace));
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "%s: unable to write the diagnostics: %s\n", kProgram, std::strerror(errno));
     return kTrouble;
