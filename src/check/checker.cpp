@@ -3,6 +3,10 @@
 #include <cstdarg>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "charset/charset.h"
 #include "source/cleanup.h"
 #include "source/linetest.h"
@@ -13,6 +17,11 @@
 namespace velmo {
 
 namespace {
+
+// Every puzzle line passes through the few functions marked so: they are
+// inlined into the pass, which the compiler would otherwise not do for a
+// function this big.
+#define VELMO_HOT inline __attribute__((always_inline))
 
 constexpr std::size_t kReturnsCapacity = sizeof(CheckSpace::returns) / sizeof(CheckSpace::returns[0]);
 constexpr std::uint64_t kSeveral = 1ull << 63;  // marks a run of returns in the queue
@@ -121,7 +130,7 @@ struct Check {
   unsigned long line{};
   std::size_t lead{};  // blanks before its text
   const char* shown{};
-  std::size_t shownLength{};
+  std::size_t shownTaken{};  // its characters as read, a line feed included
 };
 
 void StartOver(Puzzle& p) { std::memset(&p, 0, sizeof p); }
@@ -132,7 +141,8 @@ int Lines(const Puzzle& p) { return p.arrived + p.unknown; }
 int Anchor(const Check& c) { return c.havePattern ? c.pattern[0] : c.firstSeen ? c.firstKind : -1; }
 
 VELMO_PRINTF(4, 5) void Say(Check& c, Severity severity, std::size_t column, const char* format, ...) {
-  const Place at{c.name, c.line, column, column > 0 ? c.shown : nullptr, c.shownLength};
+  const std::size_t length = c.shownTaken - (c.shownTaken > 0 && c.shown[c.shownTaken - 1] == '\n');
+  const Place at{c.name, c.line, column, column > 0 ? c.shown : nullptr, length};
   std::va_list args;
   va_start(args, format);
   ReportList(c.reporter, at, severity, format, args);
@@ -234,16 +244,28 @@ void Ordered(Check& c, const Puzzle& p) {
   c.havePattern = true;
 }
 
+// Two chains of words, so that one multiplication need not wait for the
+// other; the last word overlaps the one before it to end with the record.
 std::uint64_t Hash(const unsigned char* record) {
-  std::uint64_t h = 1469598103934665603ull;
-  std::size_t i = 0;
-  for (; i + 8 <= kRecordSize; i += 8) {
+  static_assert(kRecordSize > 64 && kRecordSize <= 72 + 8, "eight words, then two that reach the end");
+  const auto word = [record](std::size_t at) {
     std::uint64_t v;
-    std::memcpy(&v, record + i, sizeof v);
-    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
+    std::memcpy(&v, record + at, sizeof v);
+    return v;
+  };
+  const auto mix = [](std::uint64_t h, std::uint64_t v, std::uint64_t k) {
+    h = (h ^ v) * k;
+    return h ^ (h >> 29);
+  };
+  constexpr std::uint64_t kA = 0x9E3779B97F4A7C15ull, kB = 0xC2B2AE3D27D4EB4Full;
+  std::uint64_t a = 1469598103934665603ull, b = 0x27D4EB2F165667C5ull;
+  for (std::size_t i = 0; i < 64; i += 16) {
+    a = mix(a, word(i), kA);
+    b = mix(b, word(i + 8), kB);
   }
-  for (; i < kRecordSize; ++i) h = (h ^ record[i]) * 1099511628211ull;
+  a = mix(a, word(64), kA);
+  b = mix(b, word(kRecordSize - 8), kB);
+  const std::uint64_t h = a ^ (b * kA);
   return h ^ (h >> 32);
 }
 
@@ -279,9 +301,18 @@ std::uint64_t Unprintable(std::uint64_t x) {
   return (x & kHigh) | below | del;
 }
 
-// Whether the `length` bytes at `text` are all printable ASCII, read a word
-// at a time: two overlapping words cover 8 to 16 bytes.
-bool Printable(const unsigned char* text, std::size_t length) {
+// Whether the `length` bytes at `text` are all printable ASCII. A puzzle
+// line's text (at most 16 bytes, with 16 readable) is one lane; longer text
+// is read a word at a time, two overlapping words covering 8 to 16 bytes.
+VELMO_HOT bool Printable(const unsigned char* text, std::size_t length) {
+#if defined(__SSE2__)
+  if (length <= 16) {
+    // Signed, bytes from 0x80 up fall below ' ' too.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i bad = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+    return (static_cast<std::uint32_t>(_mm_movemask_epi8(bad)) & ((1u << length) - 1)) == 0;
+  }
+#endif
   if (length < 8) {
     for (std::size_t i = 0; i < length; ++i) {
       if (static_cast<unsigned char>(text[i] - 0x20) >= 0x5F) return false;
@@ -357,11 +388,8 @@ __attribute__((noinline, cold)) void CheckUnusualText(Check& c, int index, const
   }
 }
 
-// Every puzzle line passes through the next few: they are inlined into the
-// pass, which the compiler would otherwise not do for a function this big.
-#define VELMO_HOT inline __attribute__((always_inline))
-
-// What VelmoDB takes from a valid line but stores otherwise than its author may think.
+// What VelmoDB takes from a valid line but stores otherwise than its author
+// may think. `text` is a row's or a category's, with 16 readable bytes.
 VELMO_HOT void CheckText(Check& c, int index, const unsigned char* text, std::size_t length) {
   if ((index == 0 || index == static_cast<int>(kBoardRows) - 1) && (Unmarked(text[0]) || Unmarked(text[kCells - 1]))) {
     const std::size_t warned = c.reporter.warnings;
@@ -604,7 +632,7 @@ void CheckEnd(Check& c, std::FILE* in, const char* buffer, std::size_t taken, st
   // A Ctrl-Z as the file's last byte is the old end-of-file mark, and harmless.
   const bool ctrlZ = s.ctrlZ && (!s.ctrlZLast || std::fgetc(in) != EOF);
   c.shown = buffer;
-  c.shownLength = taken;
+  c.shownTaken = taken;
   if (ctrlZ) {
     Say(c, Severity::kWarning, static_cast<std::size_t>(s.ctrlZAt - start) + 1,
         "a Ctrl-Z ends the text here: VelmoDB ignores everything after it");
@@ -632,21 +660,20 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   bool cutBefore = false;
   unsigned long line = 0;
   for (;;) {
-    const std::uint64_t start = TextOffset(reader);
     SourceLine l;
     const LineRead read = ReadSourceLine(reader, buffer, line, l);
     if (read == LineRead::kFailed) return {true, c.firstError};
     if (read == LineRead::kEnd) {
       c.line = line;
       if (l.taken == 0) buffer[0] = '\0';
-      CheckEnd(c, in, buffer, l.taken, start);
+      // The text's offset where the line began: before the characters it took.
+      CheckEnd(c, in, buffer, l.taken, TextOffset(reader) - l.taken);
       return {false, c.firstError};
     }
-    const std::uint64_t end = TextOffset(reader);
     const std::size_t taken = l.taken;
     c.line = line;
     c.shown = l.text;
-    c.shownLength = taken - (l.text[taken - 1] == '\n');
+    c.shownTaken = taken;
 
     if (taken == kLineMax && l.text[kLineMax - 1] != '\n') {
       if (!cutBefore) {
@@ -661,6 +688,8 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
 
     std::size_t returns = 0;
     std::uint64_t firstReturn = 0;
+    const std::uint64_t end = space.returnsHead < space.returnsTail ? TextOffset(reader) : 0;
+    const std::uint64_t start = end - taken;
     while (space.returnsHead < space.returnsTail &&
            (space.returns[space.returnsHead % kReturnsCapacity] & ~kSeveral) < end) {
       const std::uint64_t entry = space.returns[space.returnsHead++ % kReturnsCapacity];

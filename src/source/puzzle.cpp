@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "source/shortmove.h"
+#include "source/placeline.h"
 #include "source/workfile.h"
 
 namespace velmo {
@@ -24,63 +24,21 @@ bool FlushRecords(Collector& c) {
 
 namespace {
 
-// Sixteen bytes at once: a board row and the two bytes after it, which the
-// mask leaves as they are.
-using Lanes = unsigned char __attribute__((vector_size(16)));
-using SignedLanes = signed char __attribute__((vector_size(16)));
-constexpr Lanes kRowLanes = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0};
-static_assert(kRowSize * (kBoardRows - 1) + sizeof(Lanes) <= kRecordSize, "the last row's lanes stay in the record");
-
 // A record in five 16-byte moves, the last overlapping the fourth: a plain
 // memcpy of 75 bytes becomes a byte-wise string move.
-Lanes Load(const unsigned char* from) {
-  Lanes v;
-  std::memcpy(&v, from, sizeof v);
-  return v;
-}
-
-void Store(unsigned char* to, Lanes v) { std::memcpy(to, &v, sizeof v); }
-
 void CopyRecord(unsigned char* to, const unsigned char* from) {
   static_assert(kRecordSize > 4 * sizeof(Lanes) && kRecordSize <= 5 * sizeof(Lanes), "five lanes cover a record");
   constexpr std::size_t kLast = kRecordSize - sizeof(Lanes);
-  const Lanes a = Load(from), b = Load(from + 16), c = Load(from + 32), d = Load(from + 48);
-  const Lanes e = Load(from + kLast);
-  Store(to, a);
-  Store(to + 16, b);
-  Store(to + 32, c);
-  Store(to + 48, d);
-  Store(to + kLast, e);
-}
-
-// Copies a board row's 14 cells into `row` as they are stored, in one pass:
-// letters lowered (plain ASCII, whatever the locale: only A to Z, bytes from
-// 0x80 up stay as they are) and '*' as a blank cell. `cells` has 16 readable
-// bytes; the two bytes after the row keep what they hold.
-void PlaceRow(unsigned char* row, const unsigned char* cells) {
-  Lanes v = Load(cells);
-  // A to Z moved to the bottom of the signed range: one add and one compare.
-  const SignedLanes from_a = reinterpret_cast<SignedLanes>(v + static_cast<unsigned char>(0x80 - 'A'));
-  const Lanes upper = reinterpret_cast<Lanes>(from_a < static_cast<signed char>(-0x80 + 26));
-  const Lanes star = reinterpret_cast<Lanes>(v == kCorner);
-  v += upper & static_cast<unsigned char>('a' - 'A');
-  v = (v & ~star) | (star & kBlankCell);
-  Store(row, (v & kRowLanes) | (Load(row) & ~kRowLanes));
+  const Lanes a = LoadLanes(from), b = LoadLanes(from + 16), c = LoadLanes(from + 32), d = LoadLanes(from + 48);
+  const Lanes e = LoadLanes(from + kLast);
+  StoreLanes(to, a);
+  StoreLanes(to + 16, b);
+  StoreLanes(to + 32, c);
+  StoreLanes(to + 48, d);
+  StoreLanes(to + kLast, e);
 }
 
 }  // namespace
-
-void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what, std::size_t length) {
-  // The text fits its row: a board row is exactly 14 cells, a category at
-  // most 14 characters. The zero bytes after it are still there, since each
-  // kind arrives once per puzzle into a zeroed record.
-  unsigned char* row = puzzle + kRowSize * static_cast<std::size_t>(puzzleline);
-  if (static_cast<std::size_t>(puzzleline) < kBoardRows) {
-    PlaceRow(row, reinterpret_cast<const unsigned char*>(what));
-  } else {
-    MoveShort(row, reinterpret_cast<const unsigned char*>(what), length);
-  }
-}
 
 bool Complete(const unsigned char linecheck[5]) {
   // Each mark is 0 or 1: the first four are all 1 when their word is.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "source/placeline.h"
 #include "source/record.h"
 #include "source/textreader.h"
 
@@ -39,11 +40,6 @@ StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::s
 
 // Writes the records still in the batch to the work file; false when it cannot.
 bool FlushRecords(Collector& c);
-
-// Copies `what` into row `puzzleline` of `puzzle`, as AddPuzzleLine does: a
-// board row as it is stored (letters lowered, '*' as a blank cell), from 16
-// readable bytes at `what`; the category as it is.
-void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const char* what, std::size_t length);
 
 // True once all five line kinds have arrived: the puzzle is complete.
 bool Complete(const unsigned char linecheck[5]);

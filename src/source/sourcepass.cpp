@@ -11,12 +11,17 @@ LineRead ReadSourceLine(TextReader& in, char* buffer, unsigned long& line, Sourc
   out.taken = 0;
   if (in.eof) return LineRead::kEnd;
   out.text = TakeLine(in, buffer, out.taken);
-  if (in.failed) return LineRead::kFailed;
-  // An unterminated last line is neither counted nor tested.
-  if (in.eof) return LineRead::kEnd;
+  if (out.text != buffer) {
+    // A view of the block: a whole line, with no NUL.
+    out.length = out.taken;
+  } else {
+    if (in.failed) return LineRead::kFailed;
+    // An unterminated last line is neither counted nor tested.
+    if (in.eof) return LineRead::kEnd;
+    // A copy may hold a NUL, which ends the text.
+    out.length = std::strlen(buffer);
+  }
   ++line;
-  // A view of the block holds no NUL; a copy may, and a NUL ends the text.
-  out.length = out.text == buffer ? std::strlen(buffer) : out.taken;
   const Trimmed t = Trim(out.text, out.length);
   out.lead = t.lead;
   out.trimmed = t.length;
