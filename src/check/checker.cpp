@@ -110,6 +110,10 @@ struct Check {
   unsigned long firstError{};
   unsigned long completed{};
   unsigned long stored{};  // records in the duplicate table
+  // The last stored puzzle, copied after them, waits to be looked up there
+  // until the next diagnostic or puzzle: its slot is fetched meanwhile.
+  bool twicePending{};
+  std::uint64_t twiceHash{};
   bool limitReported{};
   // Where written puzzles begin: after gaps, once the file separates its
   // puzzles so, and otherwise by the order of kinds its puzzles keep.
@@ -140,7 +144,10 @@ int Lines(const Puzzle& p) { return p.arrived + p.unknown; }
 // The kind that begins the file's puzzles, -1 while not known.
 int Anchor(const Check& c) { return c.havePattern ? c.pattern[0] : c.firstSeen ? c.firstKind : -1; }
 
+void ResolveTwice(Check& c);
+
 VELMO_PRINTF(4, 5) void Say(Check& c, Severity severity, std::size_t column, const char* format, ...) {
+  if (c.twicePending) ResolveTwice(c);
   const std::size_t length = c.shownTaken - (c.shownTaken > 0 && c.shown[c.shownTaken - 1] == '\n');
   const Place at{c.name, c.line, column, column > 0 ? c.shown : nullptr, length};
   std::va_list args;
@@ -152,6 +159,7 @@ VELMO_PRINTF(4, 5) void Say(Check& c, Severity severity, std::size_t column, con
 
 // A diagnostic about another line than the one being read.
 VELMO_PRINTF(4, 5) void SayAt(Check& c, unsigned long line, Severity severity, const char* format, ...) {
+  if (c.twicePending) ResolveTwice(c);
   const Place at{c.name, line, 0, nullptr, 0};
   std::va_list args;
   va_start(args, format);
@@ -269,26 +277,40 @@ std::uint64_t Hash(const unsigned char* record) {
   return h ^ (h >> 32);
 }
 
-void CheckTwice(Check& c) {
+// Looks the waiting puzzle up in the table: a warning if it was there,
+// else it joins the table.
+void ResolveTwice(Check& c) {
+  c.twicePending = false;
   CheckSpace& s = c.space;
-  const std::uint64_t hash = Hash(c.p.record);
-  const std::uint64_t tag = hash & 0xFFFFFFFF00000000ull;
-  for (std::uint32_t slot = static_cast<std::uint32_t>(hash) & kSlotMask;; slot = (slot + 1) & kSlotMask) {
+  const unsigned char* record = s.records[c.stored];
+  const std::uint64_t tag = c.twiceHash & 0xFFFFFFFF00000000ull;
+  for (std::uint32_t slot = static_cast<std::uint32_t>(c.twiceHash) & kSlotMask;; slot = (slot + 1) & kSlotMask) {
     const std::uint64_t entry = s.slots[slot];
     const auto held = static_cast<std::uint32_t>(entry);
     if (held == 0) {
-      std::memcpy(s.records[c.stored], c.p.record, kRecordSize);
-      s.firstLines[c.stored] = c.p.start;
       s.slots[slot] = tag | ++c.stored;
       return;
     }
-    if ((entry & 0xFFFFFFFF00000000ull) == tag && std::memcmp(s.records[held - 1], c.p.record, kRecordSize) == 0) {
-      SayAt(c, c.p.start, Severity::kWarning,
+    if ((entry & 0xFFFFFFFF00000000ull) == tag && std::memcmp(s.records[held - 1], record, kRecordSize) == 0) {
+      SayAt(c, s.firstLines[c.stored], Severity::kWarning,
             "this puzzle is the same as the one begun on line %lu, as stored (letters lowered, corners marked)",
             s.firstLines[held - 1]);
       return;
     }
   }
+}
+
+// A stored puzzle that is the same as one before it draws a warning. The
+// table is too big for the cache, so the lookup waits for the next puzzle
+// or diagnostic, which comes after the warning it may give.
+void CheckTwice(Check& c) {
+  if (c.twicePending) ResolveTwice(c);
+  CheckSpace& s = c.space;
+  std::memcpy(s.records[c.stored], c.p.record, kRecordSize);
+  s.firstLines[c.stored] = c.p.start;
+  c.twiceHash = Hash(c.p.record);
+  c.twicePending = true;
+  __builtin_prefetch(&s.slots[static_cast<std::uint32_t>(c.twiceHash) & kSlotMask]);
 }
 
 // Flags, in bit 7 of each byte, the bytes outside ' ' to '~'. No carry
@@ -662,12 +684,16 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   for (;;) {
     SourceLine l;
     const LineRead read = ReadSourceLine(reader, buffer, line, l);
-    if (read == LineRead::kFailed) return {true, c.firstError};
+    if (read == LineRead::kFailed) {
+      if (c.twicePending) ResolveTwice(c);
+      return {true, c.firstError};
+    }
     if (read == LineRead::kEnd) {
       c.line = line;
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.
       CheckEnd(c, in, buffer, l.taken, TextOffset(reader) - l.taken);
+      if (c.twicePending) ResolveTwice(c);
       return {false, c.firstError};
     }
     const std::size_t taken = l.taken;

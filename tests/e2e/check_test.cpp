@@ -143,6 +143,15 @@ TEST(VelmoCheck, Warnings) {
        0},
       {"the same puzzle twice, as stored", kClean + "// again\n" + "1**************\n2**MORNING TEA*\n" + kClean.substr(32),
        "7: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n", 0},
+      {"a puzzle twice, then a mistake and the end: in the order of their lines", kClean + kClean + "9\n2**Morning*Tea*\n",
+       "6: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n"
+       "11:1: error: '9' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
+       "12: warning: puzzle begun on line 12 is incomplete at the end: it lacks kinds 1, 3, 4 and 5, so VelmoDB drops it "
+       "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles "
+       "from there on: blank lines between puzzles show where)\n",
+       1},
+      {"the last puzzle twice", kClean + kClean,
+       "6: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n", 0},
   };
   for (const Case& c : cases) ExpectDiagnostics(c);
 }
