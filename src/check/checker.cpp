@@ -306,7 +306,7 @@ void ResolveTwice(Check& c) {
 void CheckTwice(Check& c) {
   if (c.twicePending) ResolveTwice(c);
   CheckSpace& s = c.space;
-  std::memcpy(s.records[c.stored], c.p.record, kRecordSize);
+  CopyRecord(s.records[c.stored], c.p.record);
   s.firstLines[c.stored] = c.p.start;
   c.twiceHash = Hash(c.p.record);
   c.twicePending = true;
@@ -667,6 +667,31 @@ void CheckEnd(Check& c, std::FILE* in, const char* buffer, std::size_t taken, st
   }
 }
 
+// The lone carriage returns the reader dropped from the line just read,
+// which ends at text offset `end` and took `taken` characters: one
+// warning, at the first.
+void ReportReturns(Check& c, std::uint64_t end, std::size_t taken) {
+  CheckSpace& space = c.space;
+  const std::uint64_t start = end - taken;
+  std::size_t returns = 0;
+  std::uint64_t firstReturn = 0;
+  while (space.returnsHead < space.returnsTail &&
+         (space.returns[space.returnsHead % kReturnsCapacity] & ~kSeveral) < end) {
+    const std::uint64_t entry = space.returns[space.returnsHead++ % kReturnsCapacity];
+    const std::uint64_t at = entry & ~kSeveral;
+    if (at < start) continue;
+    if (returns == 0) firstReturn = at;
+    returns += (entry & kSeveral) ? 2 : 1;
+  }
+  if (returns == 0) return;
+  const bool more = returns > 1 || space.returnsLost;
+  space.returnsLost = false;
+  Say(c, Severity::kWarning, static_cast<std::size_t>(firstReturn - start) + 1,
+      "a carriage return without a line feed stood before this character%s and is dropped: lines end at line "
+      "feeds only",
+      more ? " (one of several on this line)" : "");
+}
+
 }  // namespace
 
 CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Reporter& reporter) {
@@ -712,26 +737,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       cutBefore = false;
     }
 
-    std::size_t returns = 0;
-    std::uint64_t firstReturn = 0;
-    const std::uint64_t end = space.returnsHead < space.returnsTail ? TextOffset(reader) : 0;
-    const std::uint64_t start = end - taken;
-    while (space.returnsHead < space.returnsTail &&
-           (space.returns[space.returnsHead % kReturnsCapacity] & ~kSeveral) < end) {
-      const std::uint64_t entry = space.returns[space.returnsHead++ % kReturnsCapacity];
-      const std::uint64_t at = entry & ~kSeveral;
-      if (at < start) continue;
-      if (returns == 0) firstReturn = at;
-      returns += (entry & kSeveral) ? 2 : 1;
-    }
-    if (returns > 0) {
-      const bool more = returns > 1 || space.returnsLost;
-      space.returnsLost = false;
-      Say(c, Severity::kWarning, static_cast<std::size_t>(firstReturn - start) + 1,
-          "a carriage return without a line feed stood before this character%s and is dropped: lines end at line "
-          "feeds only",
-          more ? " (one of several on this line)" : "");
-    }
+    if (space.returnsHead < space.returnsTail) ReportReturns(c, TextOffset(reader), taken);
 
     if (l.length < taken) {
       for (std::size_t i = l.length + 1; i < taken; ++i) {

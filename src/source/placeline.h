@@ -1,5 +1,5 @@
-// Placing a puzzle line's text in its row of the record. Here, inline,
-// since every puzzle line of every pass goes through it.
+// Placing a puzzle line's text in its row of the record, and copying a
+// record. Here, inline, since every puzzle line of every pass goes through it.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +55,20 @@ inline void PlaceLine(unsigned char puzzle[kRecordSize], int puzzleline, const c
   } else {
     MoveShort(row, reinterpret_cast<const unsigned char*>(what), length);
   }
+}
+
+// A record in five 16-byte moves, the last overlapping the fourth: a plain
+// memcpy of 75 bytes becomes a byte-wise string move.
+inline void CopyRecord(unsigned char* to, const unsigned char* from) {
+  static_assert(kRecordSize > 4 * sizeof(Lanes) && kRecordSize <= 5 * sizeof(Lanes), "five lanes cover a record");
+  constexpr std::size_t kLast = kRecordSize - sizeof(Lanes);
+  const Lanes a = LoadLanes(from), b = LoadLanes(from + 16), c = LoadLanes(from + 32), d = LoadLanes(from + 48);
+  const Lanes e = LoadLanes(from + kLast);
+  StoreLanes(to, a);
+  StoreLanes(to + 16, b);
+  StoreLanes(to + 32, c);
+  StoreLanes(to + 48, d);
+  StoreLanes(to + kLast, e);
 }
 
 }  // namespace velmo

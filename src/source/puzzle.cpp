@@ -22,24 +22,6 @@ bool FlushRecords(Collector& c) {
   return n == 0 || WriteBytes(c.outfile, c.batch, n);
 }
 
-namespace {
-
-// A record in five 16-byte moves, the last overlapping the fourth: a plain
-// memcpy of 75 bytes becomes a byte-wise string move.
-void CopyRecord(unsigned char* to, const unsigned char* from) {
-  static_assert(kRecordSize > 4 * sizeof(Lanes) && kRecordSize <= 5 * sizeof(Lanes), "five lanes cover a record");
-  constexpr std::size_t kLast = kRecordSize - sizeof(Lanes);
-  const Lanes a = LoadLanes(from), b = LoadLanes(from + 16), c = LoadLanes(from + 32), d = LoadLanes(from + 48);
-  const Lanes e = LoadLanes(from + kLast);
-  StoreLanes(to, a);
-  StoreLanes(to + 16, b);
-  StoreLanes(to + 32, c);
-  StoreLanes(to + 48, d);
-  StoreLanes(to + kLast, e);
-}
-
-}  // namespace
-
 bool Complete(const unsigned char linecheck[5]) {
   // Each mark is 0 or 1: the first four are all 1 when their word is.
   std::uint32_t first;
