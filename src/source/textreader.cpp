@@ -142,27 +142,37 @@ std::size_t CopyLine(TextReader& in, char* buffer) {
 
 }  // namespace
 
-// The first line feed among the `window` characters at `from`, or null. Most
-// lines are short, and for them a call to memchr costs more than the search;
-// `from` has 32 readable bytes, however short the window.
-const char* FindLineFeed(const char* from, std::size_t window) {
 #if defined(__SSE2__)
-  // Two lanes here, a longer line (a comment, mostly) by memchr.
+// The line feeds among the 32 bytes at `from`, one bit each.
+inline std::uint32_t LineFeeds(const char* from) {
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-  const std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
-                             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16;
-  if (mask != 0) {
-    const std::size_t at = static_cast<std::size_t>(__builtin_ctz(mask));
-    return at < window ? from + at : nullptr;
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
+         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16;
+}
+#endif
+
+// The first line feed among the `window` characters at `from`, searched
+// from `start`, which is below `window`; null for none. A line is at most
+// 255 bytes, so a call to memchr, with its set-up for long runs, costs more
+// than the lanes; 32 bytes past the window are readable.
+inline const char* LineFeedFrom(const char* from, std::size_t start, std::size_t window) {
+#if defined(__SSE2__)
+  for (std::size_t at = start; at < window; at += 32) {
+    if (const std::uint32_t mask = LineFeeds(from + at)) {
+      at += static_cast<std::size_t>(__builtin_ctz(mask));
+      return at < window ? from + at : nullptr;
+    }
   }
-  if (window <= 32) return nullptr;
-  return static_cast<const char*>(std::memchr(from + 32, '\n', window - 32));
+  return nullptr;
 #else
-  return static_cast<const char*>(std::memchr(from, '\n', window));
+  return static_cast<const char*>(std::memchr(from + start, '\n', window - start));
 #endif
 }
+
+// The first line feed among the `window` characters at `from`, or null.
+inline const char* FindLineFeed(const char* from, std::size_t window) { return LineFeedFrom(from, 0, window); }
 
 namespace {
 
@@ -209,7 +219,7 @@ const char* TakeReturnLine(TextReader& in, std::size_t left, std::size_t& taken)
     }
     cr = in.nextReturn - in.pos;
     // A line feed the lanes found lies past the window; else the search goes on after them.
-    const char* lf = k < window ? static_cast<const char*>(std::memchr(from + k, '\n', window - k)) : nullptr;
+    const char* lf = k < window ? LineFeedFrom(from, k, window) : nullptr;
     if (!lf) {
       if (left < kLineMax || cr < kLineMax) return nullptr;
       taken = kLineMax;
