@@ -15,11 +15,16 @@ struct Trimmed {
 // Trims the `length` characters at `text`, which hold no NUL. Here, so that
 // every line's pass inlines it.
 inline Trimmed Trim(const char* text, std::size_t length) {
-  constexpr std::uint64_t kBlanks = 1ull << '\0' | 1ull << '\n' | 1ull << '\r' | 1ull << ' ' | 1ull << '\t';
-  const auto blank = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u <= ' ' && (kBlanks >> u & 1) != 0;
-  };
+  // A blank is one load from this table: cheaper than a range test and a
+  // bit test in the loops below.
+  static constexpr struct Blanks {
+    bool is[256];
+    constexpr Blanks() : is{} {
+      is[static_cast<unsigned char>('\0')] = is[static_cast<unsigned char>('\n')] = true;
+      is[static_cast<unsigned char>('\r')] = is[static_cast<unsigned char>(' ')] = is[static_cast<unsigned char>('\t')] = true;
+    }
+  } kBlanks;
+  const auto blank = [](char c) { return kBlanks.is[static_cast<unsigned char>(c)]; };
   // Most lines end with their line feed alone and start with their text:
   // a byte above ' ' is no blank.
   if (length > 0 && text[length - 1] == '\n') --length;
