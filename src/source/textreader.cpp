@@ -140,16 +140,14 @@ std::size_t CopyLine(TextReader& in, char* buffer) {
   return n;
 }
 
-}  // namespace
-
 #if defined(__SSE2__)
-// The line feeds among the 32 bytes at `from`, one bit each.
-inline std::uint32_t LineFeeds(const char* from) {
-  const __m128i lf = _mm_set1_epi8('\n');
+// Where `byte` stands among the 32 bytes at `from`, one bit each.
+inline std::uint32_t Matches(const char* from, char byte) {
+  const __m128i v = _mm_set1_epi8(byte);
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, lf))) |
-         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lf))) << 16;
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, v))) |
+         static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, v))) << 16;
 }
 #endif
 
@@ -157,10 +155,10 @@ inline std::uint32_t LineFeeds(const char* from) {
 // from `start`, which is below `window`; null for none. A line is at most
 // 255 bytes, so a call to memchr, with its set-up for long runs, costs more
 // than the lanes; 32 bytes past the window are readable.
-inline const char* LineFeedFrom(const char* from, std::size_t start, std::size_t window) {
+const char* LineFeedFrom(const char* from, std::size_t start, std::size_t window) {
 #if defined(__SSE2__)
   for (std::size_t at = start; at < window; at += 32) {
-    if (const std::uint32_t mask = LineFeeds(from + at)) {
+    if (const std::uint32_t mask = Matches(from + at, '\n')) {
       at += static_cast<std::size_t>(__builtin_ctz(mask));
       return at < window ? from + at : nullptr;
     }
@@ -171,28 +169,16 @@ inline const char* LineFeedFrom(const char* from, std::size_t start, std::size_t
 #endif
 }
 
-// The first line feed among the `window` characters at `from`, or null.
-inline const char* FindLineFeed(const char* from, std::size_t window) { return LineFeedFrom(from, 0, window); }
-
-namespace {
-
 // Where, within a short line, the first line feed and the first return
 // are: both from the same two lanes, so a short line needs no search of its
 // own. False where the line is longer than the lanes; `lf` is then 32 when
 // the lanes hold no line feed, which the search goes on from.
 bool ShortLineEnds(const char* from, std::size_t window, std::size_t& lf, std::size_t& cr) {
 #if defined(__SSE2__)
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-  const std::uint32_t lfs =
-      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('\n')))) |
-      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n')))) << 16;
+  const std::uint32_t lfs = Matches(from, '\n');
   lf = lfs == 0 ? 32 : static_cast<std::size_t>(__builtin_ctz(lfs));
   if (lfs == 0 || lf >= window) return false;
-  const std::uint32_t crs =
-      (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8('\r')))) |
-       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r')))) << 16) &
-      ((1u << lf) - 1);
+  const std::uint32_t crs = Matches(from, '\r') & ((1u << lf) - 1);
   cr = crs != 0 ? static_cast<std::size_t>(__builtin_ctz(crs)) : lf + 1;
   return true;
 #else
@@ -253,7 +239,7 @@ const char* TakeLine(TextReader& in, char* buffer, std::size_t& taken) {
     } else {
       const char* from = reinterpret_cast<const char*>(in.block + in.pos);
       const std::size_t window = left < kLineMax ? left : kLineMax;
-      const char* lf = FindLineFeed(from, window);
+      const char* lf = LineFeedFrom(from, 0, window);
       if (lf || left >= kLineMax) {
         taken = lf ? static_cast<std::size_t>(lf - from) + 1 : kLineMax;
         in.pos += taken;
