@@ -1,7 +1,14 @@
 # Man pages, the documents a Debian package carries, and the packages.
 set(VELMODB_MAINTAINER "VelmoDB developers <velmodb@example.org>")
 
-# Man pages: the version filled in from the project.
+# The page, built by the web build, goes into the packages when given here
+# (scripts/release.sh gives it); a build without it packages the programs.
+set(VELMODB_PAGE "" CACHE FILEPATH "A built velmodb.html for the packages to carry")
+if(VELMODB_PAGE AND NOT EXISTS "${VELMODB_PAGE}")
+  message(FATAL_ERROR "VELMODB_PAGE: ${VELMODB_PAGE} does not exist")
+endif()
+
+# Man pages: the version and its date filled in from the project.
 foreach(program IN LISTS VELMODB_PROGRAMS)
   configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
 endforeach()
@@ -30,6 +37,9 @@ if(WIN32)
   endif()
   add_custom_target(velmo_docs ALL DEPENDS ${docs})
   install(FILES ${docs} DESTINATION .)
+  if(VELMODB_PAGE)
+    install(FILES ${VELMODB_PAGE} DESTINATION .)
+  endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME velmodb)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -81,6 +91,32 @@ install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmodb)
 
+if(VELMODB_PAGE)
+  # The page, and a menu entry that opens it in the user's browser. The
+  # entry names the page where this install puts it (cpack installs under
+  # /usr), so it is written at install time.
+  install(FILES ${VELMODB_PAGE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/velmodb)
+  install(FILES ${PROJECT_SOURCE_DIR}/web/velmodb.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+  install(CODE "
+    set(page \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/velmodb/velmodb.html\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/web/velmodb.desktop.in\"
+                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications/velmodb.desktop\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications/velmodb.desktop\")
+    message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications/velmodb.desktop\")")
+endif()
+
+# Last of the install rules: a plain install (not one staged with DESTDIR,
+# as cpack and packagers do) leaves the list of what it installed under its
+# prefix, so that exactly that can be removed; no later run can overwrite it.
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    set(list \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/velmodb/installed-files.txt\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${list}\")
+    list(JOIN CMAKE_INSTALL_MANIFEST_FILES \"\\n\" text)
+    file(WRITE \"\${list}\" \"\${text}\\n\")
+    message(STATUS \"Listed in: \${list}\")
+  endif()")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmodb)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -96,6 +132,9 @@ phrases on the board as puzzle source.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(VELMODB_PAGE)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS sensible-utils)  # the menu entry's sensible-browser
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

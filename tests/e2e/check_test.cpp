@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "bytes.h"
+#include "cli/version.h"
 #include "harness.h"
 
 namespace velmotest {
@@ -18,7 +19,7 @@ namespace {
 
 // A clean puzzle: corners blank, nothing VelmoCheck warns about.
 std::vector<std::string> CleanPuzzle(int i) {
-  char word[8];
+  char word[16];
   std::snprintf(word, sizeof word, "p%05d", i);
   return {"1**************", "2****" + std::string(word) + "****", "3*On The Porch!", "4**************",
           "5Cat " + std::to_string(i)};
@@ -339,7 +340,7 @@ TEST(VelmoCheck, FilesAndStandardInput) {
       {{"dir"}, "", "", "VelmoCheck: dir: Is a directory\n", 2},
       {{}, "", "", "VelmoCheck: no file to check\nTry 'VelmoCheck --help' for more information.\n", 2},
       {{"-x", "good.vdb"}, "", "", "VelmoCheck: unrecognized option '-x'\nTry 'VelmoCheck --help' for more information.\n", 2},
-      {{"--version"}, "", "VelmoCheck (VelmoDB) 1.00\nCopyright (c) 2026 The VelmoDB developers\nMIT License.\n", "", 0},
+      {{"--version"}, "", std::string("VelmoCheck (VelmoDB) ") + velmo::kVersion + "\nCopyright (c) 2026 The VelmoDB developers\nMIT License.\n", "", 0},
   };
   for (const Run& run : runs) {
     const RunResult r = RunVelmoCheck(box, run.args, run.input.empty() ? RunOptions{} : Input(run.input));
