@@ -45,7 +45,7 @@ mkdir -p "$work" dist
 
 echo "== source $name.tar.gz (commit $(git rev-parse --short HEAD))"
 git archive --format=tar.gz --prefix="$name/" -o "dist/$name.tar.gz" HEAD
-tar -xzf "dist/$name.tar.gz" -C "$work"
+tar -xzf "dist/$name.tar.gz" -C "$work" --no-same-permissions
 src=$work/$name
 
 # Whatever the build wrote, its files carry the commit's time, so the
