@@ -36,6 +36,7 @@ unreleased=$(awk '/^## \[Unreleased\]/ {on = 1; next} /^## / {on = 0} on && NF' 
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export TZ=UTC LC_ALL=C
+when=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')
 umask 022
 
 work=$PWD/build-release
@@ -64,9 +65,10 @@ echo "== Windows"
 cmake -S "$src" -B "$work/win64" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/x86_64-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVELMODB_PAGE="$page" >/dev/null
 cmake --build "$work/win64" -j 4 >/dev/null
-stamp "$work/win64"
-(cd "$work/win64" && cpack -G ZIP >/dev/null)
-cp "$work/win64/$name-win64.zip" dist/
+# The ZIP's entries in sorted order, which cpack does not keep.
+cmake --install "$work/win64" --prefix "$work/zip/$name-win64" --strip >/dev/null
+(cd "$work/zip" && find "$name-win64" -type f | sort >files &&
+  cmake -E tar cf "$OLDPWD/dist/$name-win64.zip" --format=zip --mtime="$when" --files-from=files)
 
 echo "== Debian"
 cmake -S "$src" -B "$work/deb" -DCMAKE_BUILD_TYPE=Release -DVELMODB_TESTS=OFF -DVELMODB_PAGE="$page" >/dev/null

@@ -53,14 +53,43 @@ void PrintName(const char* name) {
   }
 }
 
+// Standard input as a file the reader can seek in: itself where it is a
+// file read from its start, else a temporary copy of all it gives.
+// `unreadable` tells a failed read from a copy that could not be made.
+std::FILE* SeekableInput(bool& unreadable) {
+  BinaryInput();
+  unreadable = false;
+  if (std::ftell(stdin) == 0 && std::fseek(stdin, 0, SEEK_END) == 0 && std::fseek(stdin, 0, SEEK_SET) == 0) {
+    return stdin;
+  }
+  std::clearerr(stdin);
+  std::FILE* copy = TemporaryFile();
+  if (!copy) return nullptr;
+  char block[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, stdin)) > 0) {
+    if (std::fwrite(block, 1, got, copy) != got) break;
+  }
+  unreadable = std::ferror(stdin) != 0;
+  if (unreadable || !std::feof(stdin) || std::fflush(copy) != 0) {
+    std::fclose(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
 }  // namespace
 
+// One form of the command line, for the usage error and the help.
+#define SYNOPSIS "VelmoDump [--strict] DATABASE.pdb"
+
 constexpr char kHelp[] =
-    "Usage: VelmoDump [--strict] DATABASE.pdb > SOURCE.vdb\n"
-    "Write a puzzle database back as puzzle source, which VelmoDB turns into\n"
-    "the same database again, given the same description, unless a warning\n"
-    "names a field where the file differs from what VelmoDB writes (as the\n"
-    "handheld's backups change them).\n"
+    "Usage: " SYNOPSIS "\n"
+    "Write a puzzle database back as puzzle source on standard output, in\n"
+    "Windows-1252 as VelmoDB reads it. VelmoDB turns the source into the same\n"
+    "database again, given the same description, unless a warning names a\n"
+    "field where the file differs from what VelmoDB writes (as the handheld's\n"
+    "backups change them). With DATABASE.pdb -, reads standard input.\n"
     "\n"
     "      --strict   make every such difference an error\n"
     "      --help     show this help and exit\n"
@@ -91,18 +120,29 @@ int main(int argc, char** argv) {
     argc = 2;
   }
   if (argc != 2) {
-    std::fputs("USAGE:  VelmoDump [--strict] [database.pdb]\n\n", stderr);
+    std::fputs("USAGE:  " SYNOPSIS "\n\n", stderr);
     return kNoDump;
   }
-  const char* path = argv[1];
-  std::FILE* file = OpenFile(path, "rb");
-  if (file && IdOf(file).directory) {
-    std::fclose(file);
-    file = nullptr;
-  }
-  if (!file) {
-    std::fprintf(stderr, "ERROR:  Unable to open %s!\n\n", path);
-    return kNoDump;
+  const bool standardInput = std::strcmp(argv[1], "-") == 0;
+  const char* path = standardInput ? "<stdin>" : argv[1];
+  std::FILE* file = nullptr;
+  if (standardInput) {
+    bool unreadable;
+    file = SeekableInput(unreadable);
+    if (!file) {
+      std::fprintf(stderr, unreadable ? "ERROR:  Unable to read %s!\n\n" : "ERROR:  Unable to copy %s to a temporary file!\n\n", path);
+      return kNoDump;
+    }
+  } else {
+    file = OpenFile(path, "rb");
+    if (file && IdOf(file).directory) {
+      std::fclose(file);
+      file = nullptr;
+    }
+    if (!file) {
+      std::fprintf(stderr, "ERROR:  Unable to open %s!\n\n", path);
+      return kNoDump;
+    }
   }
   DatabaseView view;
   Fault fault;

@@ -18,6 +18,10 @@ std::FILE* OpenFile(const char* path, const char* mode);
 // Standard input is read as bytes: the programs translate text themselves.
 void BinaryInput();
 
+// A new file that no name leads to, read and written as bytes and gone
+// when closed; nullptr when the system gives none.
+std::FILE* TemporaryFile();
+
 // The database name for a description argument: its bytes as they are
 // where arguments are bytes, its characters in Windows-1252 where they are
 // characters. False when it cannot be written so or takes more than `max`

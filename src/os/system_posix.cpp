@@ -10,6 +10,8 @@ std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path
 
 void BinaryInput() {}
 
+std::FILE* TemporaryFile() { return std::tmpfile(); }
+
 bool DescriptionBytes(const char* arg, char* name, std::size_t max, std::size_t& length) {
   length = std::strlen(arg);
   if (length > max) return false;

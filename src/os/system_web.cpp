@@ -11,6 +11,8 @@ std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path
 
 void BinaryInput() {}
 
+std::FILE* TemporaryFile() { return std::tmpfile(); }
+
 bool DescriptionBytes(const char* arg, char* name, std::size_t max, std::size_t& length) {
   // Text arrives here as UTF-8, as on Windows: stored as the handheld shows it.
   return Utf8ToWindows1252(arg, name, max, length);

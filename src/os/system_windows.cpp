@@ -50,6 +50,19 @@ std::FILE* OpenFile(const char* path, const char* mode) {
 
 void BinaryInput() { _setmode(_fileno(stdin), _O_BINARY); }
 
+std::FILE* TemporaryFile() {
+  // The C runtime's tmpfile() writes to the root of the drive, which users
+  // may not write to: the user's temporary folder instead, the file created
+  // new under a unique name and deleted by the runtime when closed ("D").
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"vdb", 0, name) == 0) return nullptr;
+  std::FILE* file = _wfopen(name, L"w+bD");
+  if (!file) DeleteFileW(name);
+  return file;
+}
+
 bool DescriptionBytes(const char* arg, char* name, std::size_t max, std::size_t& length) {
   // Characters arrive here, so they are stored as the handheld shows them.
   return Utf8ToWindows1252(arg, name, max, length);

@@ -282,8 +282,8 @@ TEST(VelmoDump, UsageAndFiles) {
     std::vector<std::string> args;
     std::string err;
   } const cases[] = {
-      {{}, "USAGE:  VelmoDump [--strict] [database.pdb]\n\n"},
-      {{"a.pdb", "b.pdb"}, "USAGE:  VelmoDump [--strict] [database.pdb]\n\n"},
+      {{}, "USAGE:  VelmoDump [--strict] DATABASE.pdb\n\n"},
+      {{"a.pdb", "b.pdb"}, "USAGE:  VelmoDump [--strict] DATABASE.pdb\n\n"},
       {{"missing.pdb"}, "ERROR:  Unable to open missing.pdb!\n\n"},
       {{"dir"}, "ERROR:  Unable to open dir!\n\n"},
       {{"--frobnicate"}, "VelmoDump: unrecognized option '--frobnicate'\nTry 'VelmoDump --help' for more information.\n"},
@@ -293,6 +293,33 @@ TEST(VelmoDump, UsageAndFiles) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 2);
+  }
+}
+
+// "-" is standard input, a file or a pipe, which cannot seek: the same
+// source either way, and its messages name "<stdin>".
+TEST(VelmoDump, ReadsStandardInput) {
+  Sandbox box;
+  box.Put("in.vdb", "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n");
+  ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "good.pdb", "Pack"}).status, 0);
+  const RunResult named = RunVelmoDump(box, {"good.pdb"});
+  ASSERT_EQ(named.status, 0);
+  box.Put("bad.pdb", "not a database");
+  for (const bool pipe : {false, true}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-"}, {"--", "-"}, {"--strict", "-"}}) {
+      RunOptions options = Input("good.pdb");
+      options.pipeInput = pipe;
+      RunResult r = RunVelmoDump(box, args, options);
+      EXPECT_EQ(r.out, named.out) << pipe << args.size();
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.status, 0);
+    }
+    RunOptions options = Input("bad.pdb");
+    options.pipeInput = pipe;
+    const RunResult r = RunVelmoDump(box, {"-"}, options);
+    EXPECT_EQ(r.err, "ERROR:  <stdin> is no puzzle database: the file is too short for a database header!\n\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
   }
 }
 

@@ -93,7 +93,22 @@ RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, R
     const std::string input = options.input.empty() ? "/dev/null" : box.Path(options.input);
     const int in = open(input.c_str(), O_RDONLY);
     if (in < 0) _exit(125);
-    dup2(in, 0);
+    int feed[2];
+    if (options.pipeInput && pipe(feed) == 0 && fork() == 0) {
+      close(feed[0]);
+      char block[65536];
+      ssize_t n;
+      while ((n = read(in, block, sizeof block)) > 0) {
+        if (write(feed[1], block, static_cast<std::size_t>(n)) != n) _exit(1);
+      }
+      _exit(0);
+    }
+    if (options.pipeInput) {
+      close(feed[1]);
+      dup2(feed[0], 0);
+    } else {
+      dup2(in, 0);
+    }
     dup2(out[1], 1);
     dup2(err[1], 2);
     close(out[0]);
@@ -171,8 +186,8 @@ void FromTextMode(std::string& text, const char* stream) {
 
 }  // namespace
 
-RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args) {
-  return RunProgram(DumpUnderTest(), box, args);
+RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args, RunOptions options) {
+  return RunProgram(DumpUnderTest(), box, args, options);
 }
 
 RunResult RunVelmoLayout(const Sandbox& box, const std::vector<std::string>& args, RunOptions options) {

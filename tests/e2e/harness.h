@@ -31,6 +31,7 @@ struct RunResult {
 struct RunOptions {
   long long fileSizeLimit = -1;  // RLIMIT_FSIZE for the child, with SIGXFSZ ignored
   std::string input;             // a file of the sandbox as standard input; else /dev/null
+  bool pipeInput = false;        // `input` through a pipe, which cannot seek
 };
 
 inline RunOptions SizeLimit(long long bytes) {
@@ -50,7 +51,7 @@ inline RunOptions Input(const std::string& name) {
 RunResult RunVelmoDB(const Sandbox& box, const std::vector<std::string>& args, RunOptions options = {});
 
 // The same for VelmoDump (VELMODUMP_BIN).
-RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args);
+RunResult RunVelmoDump(const Sandbox& box, const std::vector<std::string>& args, RunOptions options = {});
 
 // The same for VelmoLayout (VELMOLAYOUT_BIN).
 RunResult RunVelmoLayout(const Sandbox& box, const std::vector<std::string>& args, RunOptions options = {});

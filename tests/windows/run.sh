@@ -4,6 +4,7 @@
 #
 #   tests/windows/run.sh SOURCE_DIR BUILD_DIR E2E_TESTS_BINARY
 #
+# Wine's prefix is VELMODB_WINEPREFIX, by default ~/.cache/velmodb/wineprefix.
 # Exits 77 (skipped) where the cross compiler or Wine is missing (Debian:
 # g++-mingw-w64-x86-64-posix wine wine64).
 set -euo pipefail
@@ -33,7 +34,11 @@ for program in VelmoDB VelmoDump VelmoCheck VelmoLayout; do
   fi
 done
 
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's prefix (about 700 MB) is made once and kept outside the build
+# folder, for every build and run to reuse.
+export WINEPREFIX=${VELMODB_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velmodb/wineprefix}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$(dirname "$WINEPREFIX")"
 # With address space randomisation, Wine now and then fails to map its
 # shared user data (c0000018) and the program never runs.
 runner="setarch $(uname -m) -R wine"
