@@ -12,7 +12,7 @@ use File::Temp qw(tempdir);
 use Time::HiRes qw(time);
 
 my $build = abs_path(shift // die "usage: $0 BUILD_DIR [runs]\n");
-my $runs = shift // 15;
+my $runs = shift // 21;
 my $here = dirname(abs_path($0));
 my ($program, $checker, $floor) = map { "$build/$_" } qw(VelmoDB VelmoCheck bench/bench_floor);
 my $has_time = -x '/usr/bin/time';
