@@ -53,16 +53,12 @@ void PrintName(const char* name) {
   }
 }
 
-// Standard input as a file the reader can seek in: itself where it is a
-// file read from its start, else a temporary copy of all it gives.
+// Standard input as a file the reader can seek in: a temporary copy of all
+// it gives, since a pipe cannot seek and some systems' streams only seem to.
 // `unreadable` tells a failed read from a copy that could not be made.
 std::FILE* SeekableInput(bool& unreadable) {
   BinaryInput();
   unreadable = false;
-  if (std::ftell(stdin) == 0 && std::fseek(stdin, 0, SEEK_END) == 0 && std::fseek(stdin, 0, SEEK_SET) == 0) {
-    return stdin;
-  }
-  std::clearerr(stdin);
   std::FILE* copy = TemporaryFile();
   if (!copy) return nullptr;
   char block[1 << 16];

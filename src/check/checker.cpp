@@ -692,6 +692,30 @@ void ReportReturns(Check& c, std::uint64_t end, std::size_t taken) {
       more ? " (one of several on this line)" : "");
 }
 
+// Empties the duplicate table. A small source leaves few slots behind, and
+// clearing those is much cheaper than the whole megabyte.
+void ClearSlots(CheckSpace& s) {
+  constexpr std::uint32_t kFew = 1024;
+  if (s.filled > kFew) {
+    std::memset(s.slots, 0, sizeof s.slots);
+    return;
+  }
+  for (std::uint32_t i = 0; i < s.filled; ++i) {
+    const std::uint64_t hash = Hash(s.records[i]);
+    std::uint32_t slot = static_cast<std::uint32_t>(hash) & kSlotMask;
+    while (static_cast<std::uint32_t>(s.slots[slot]) != i + 1) slot = (slot + 1) & kSlotMask;
+    s.slots[slot] = 0;
+  }
+}
+
+// The pass's end, wherever it comes: the waiting lookup done, and the
+// table's fill noted for the next pass.
+CheckResult Finish(Check& c, bool readFailed) {
+  if (c.twicePending) ResolveTwice(c);
+  c.space.filled = static_cast<std::uint32_t>(c.stored);
+  return {readFailed, c.firstError};
+}
+
 }  // namespace
 
 CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Reporter& reporter) {
@@ -700,7 +724,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   space.returnsHead = space.returnsTail = 0;
   space.returnsLost = false;
   space.ctrlZ = false;
-  std::memset(space.slots, 0, sizeof space.slots);
+  ClearSlots(space);
 
   Check c{.name = name, .space = space, .reporter = reporter};
   char buffer[kBufferSize];
@@ -709,17 +733,13 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   for (;;) {
     SourceLine l;
     const LineRead read = ReadSourceLine(reader, buffer, line, l);
-    if (read == LineRead::kFailed) {
-      if (c.twicePending) ResolveTwice(c);
-      return {true, c.firstError};
-    }
+    if (read == LineRead::kFailed) return Finish(c, true);
     if (read == LineRead::kEnd) {
       c.line = line;
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.
       CheckEnd(c, in, buffer, l.taken, TextOffset(reader) - l.taken);
-      if (c.twicePending) ResolveTwice(c);
-      return {false, c.firstError};
+      return Finish(c, false);
     }
     const std::size_t taken = l.taken;
     c.line = line;

@@ -30,6 +30,9 @@ struct CheckSpace {
   // half, the upper half of the record's hash in the high half, so that most
   // lookups touch the slot alone.
   std::uint64_t slots[1u << 17];
+  // The records the last pass left in `slots`, to clear only theirs when
+  // there are few; more than kMaxPuzzles until a pass has run.
+  std::uint32_t filled = kMaxPuzzles + 1;
 };
 
 struct CheckResult {

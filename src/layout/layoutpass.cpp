@@ -108,10 +108,14 @@ void PutPuzzle(const LaidOut& p, const char* name, unsigned long line, bool firs
 }  // namespace
 
 InputEnd LayOutInput(std::FILE* in, const char* name, LayoutRun& run, std::FILE* out, std::FILE* diagnostics) {
-  auto lines = std::make_unique<Lines>();
+  // The block is read before it is used: zeroing its 32 KiB would cost a
+  // small input more than its own work.
+  std::unique_ptr<Lines> lines(new Lines);
+  lines->file = in;
+  lines->pos = lines->len = 0;
+  lines->failed = false;
   auto laid = std::make_unique<LaidOut>();
   auto line = std::make_unique<unsigned char[]>(kPhraseLineMax + 1);
-  *lines = {in, 0, 0, false, {}};
   unsigned long number = 0;
   std::size_t length;
   bool cut;

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "source/sourcepass.h"
 
@@ -43,11 +42,14 @@ struct Pass {
 inline Pass RunSourcePass(const void* data, std::size_t size, Memory& work) {
   std::FILE* source = OpenBytes(data, size);
   std::FILE* outfile = open_memstream(&work.data, &work.size);
-  auto reader = std::make_unique<velmo::TextReader>();
-  velmo::StartText(*reader, source);
+  // One reader for every input, as the programs have one for every file:
+  // allocating and zeroing its 64 KiB block for each input cost more than
+  // most inputs' own work.
+  static velmo::TextReader reader;
+  velmo::StartText(reader, source);
   velmo::Collector collector;
   velmo::StartCollecting(collector, outfile);
-  const velmo::PassResult result = velmo::SourcePass(*reader, collector);
+  const velmo::PassResult result = velmo::SourcePass(reader, collector);
   std::fclose(outfile);
   std::fclose(source);
   return {result, collector.records};
