@@ -26,6 +26,10 @@ for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
     -dict="tests/fuzz/$name.dict" -artifact_prefix=build-fuzz/ \
     "$corpus" "tests/fuzz/seeds/$name" "tests/fuzz/regressions/$name" "${extra[@]}" >"$log" 2>&1 || status=$?
   grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss)' "$log" || true
+  # A campaign reaches its inputs only if each is cheap: the goal is 20000
+  # a second on one core, sanitizers and all.
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  [ -n "$speed" ] && echo "$name: $speed inputs a second on one core, goal 20000: $([ "$speed" -ge 20000 ] && echo met || echo MISSED)"
   if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "fuzzing $name failed"

@@ -20,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail() { echo "release: $*" >&2; exit 1; }
-for tool in git emcmake node x86_64-w64-mingw32-g++-posix groff dpkg-shlibdeps lintian desktop-file-validate; do
+for tool in git python3 emcmake node x86_64-w64-mingw32-g++-posix groff dpkg-shlibdeps lintian desktop-file-validate; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 if ! git diff --quiet HEAD -- || [ -n "$(git ls-files --others --exclude-standard)" ]; then
@@ -36,7 +36,6 @@ unreleased=$(awk '/^## \[Unreleased\]/ {on = 1; next} /^## / {on = 0} on && NF' 
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export TZ=UTC LC_ALL=C
-when=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')
 umask 022
 
 work=$PWD/build-release
@@ -65,10 +64,25 @@ echo "== Windows"
 cmake -S "$src" -B "$work/win64" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/x86_64-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVELMODB_PAGE="$page" >/dev/null
 cmake --build "$work/win64" -j 4 >/dev/null
-# The ZIP's entries in sorted order, which cpack does not keep.
+# The ZIP written here: cpack keeps no order of entries, and archivers add
+# the files' access and change times. Sorted entries, the commit's time,
+# nothing else of the build machine.
 cmake --install "$work/win64" --prefix "$work/zip/$name-win64" --strip >/dev/null
-(cd "$work/zip" && find "$name-win64" -type f | sort >files &&
-  cmake -E tar cf "$OLDPWD/dist/$name-win64.zip" --format=zip --mtime="$when" --files-from=files)
+python3 - "$work/zip" "$name-win64" "dist/$name-win64.zip" <<'PYTHON'
+import os, sys, time, zipfile
+root, top, out = sys.argv[1:]
+when = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
+paths = sorted(os.path.relpath(os.path.join(d, f), root)
+               for d, _, files in os.walk(os.path.join(root, top)) for f in files)
+with zipfile.ZipFile(out, "w") as archive:
+    for path in paths:
+        entry = zipfile.ZipInfo(path, when)
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        entry.create_system = 3  # Unix, so that the modes below hold
+        entry.external_attr = (0o100755 if path.endswith(".exe") else 0o100644) << 16
+        with open(os.path.join(root, path), "rb") as f:
+            archive.writestr(entry, f.read(), compresslevel=9)
+PYTHON
 
 echo "== Debian"
 cmake -S "$src" -B "$work/deb" -DCMAKE_BUILD_TYPE=Release -DVELMODB_TESTS=OFF -DVELMODB_PAGE="$page" >/dev/null
