@@ -43,6 +43,14 @@ constexpr char kHelp[] =
 
 void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s", n, what, n == 1 ? "" : "s"); }
 
+// "VelmoCheck: FILE: what errno says", the name escaped as diagnostics give it.
+void FileTrouble(const char* path) {
+  const char* why = std::strerror(errno);
+  std::fprintf(stderr, "%s: ", kProgram);
+  PrintFileName(stderr, path);
+  std::fprintf(stderr, ": %s\n", why);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,13 +84,13 @@ int main(int argc, char** argv) {
     const bool standardInput = std::strcmp(path, "-") == 0;
     std::FILE* in = standardInput ? stdin : OpenFile(path, "rb");
     if (!in) {
-      std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
+      FileTrouble(path);
       trouble = true;
       continue;
     }
     const CheckResult result = CheckSource(in, standardInput ? "<stdin>" : path, *space, reporter);
     if (result.readFailed) {
-      std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
+      FileTrouble(path);
       trouble = true;
     }
     if (!standardInput) std::fclose(in);

@@ -70,6 +70,7 @@ void ReportPassEnd(const PassResult& pass, const char* source) {
 
 int main(int argc, char** argv) {
   Arguments(argc, argv);
+  WritesFailRatherThanSignal();
   Say("%s", kBanner);
   if (argc != 4) {
     Say("USAGE:  VelmoDB [inputfile.vdb] [outputfile.pdb] [\"Description\"]\n\n");

@@ -44,12 +44,24 @@ void ShowLine(Reporter& r, const Place& at) {
 
 }  // namespace
 
+void PrintFileName(std::FILE* out, const char* name) {
+  for (const char* p = name; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F) {
+      std::fprintf(out, "\\x%02X", unsigned{c});
+    } else {
+      std::fputc(c, out);
+    }
+  }
+}
+
 void ReportList(Reporter& r, const Place& at, Severity severity, const char* format, std::va_list args) {
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;
   std::FILE* out = r.out;
   if (r.colour) std::fputs(kBold, out);
-  std::fprintf(out, "%s:%lu:", at.file, at.line);
+  PrintFileName(out, at.file);
+  std::fprintf(out, ":%lu:", at.line);
   if (at.column > 0) std::fprintf(out, "%zu:", at.column);
   if (r.colour) std::fprintf(out, " %s%s:%s ", Colour(severity), Name(severity), kReset);
   else std::fprintf(out, " %s: ", Name(severity));

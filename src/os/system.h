@@ -18,6 +18,11 @@ std::FILE* OpenFile(const char* path, const char* mode);
 // Standard input is read as bytes: the programs translate text themselves.
 void BinaryInput();
 
+// A write to a pipe whose reader has gone, or past the file size limit,
+// fails with an error the run reports, rather than killing the run before
+// it can remove its temporary names.
+void WritesFailRatherThanSignal();
+
 // A new file that no name leads to, read and written as bytes and gone
 // when closed; nullptr when the system gives none.
 std::FILE* TemporaryFile();

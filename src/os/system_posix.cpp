@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstring>
 
 #include "os/system.h"
@@ -9,6 +10,11 @@ void Arguments(int&, char**&) {}
 std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path, mode); }
 
 void BinaryInput() {}
+
+void WritesFailRatherThanSignal() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::FILE* TemporaryFile() { return std::tmpfile(); }
 

@@ -11,6 +11,9 @@ std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path
 
 void BinaryInput() {}
 
+// The web build has no signals.
+void WritesFailRatherThanSignal() {}
+
 std::FILE* TemporaryFile() { return std::tmpfile(); }
 
 bool DescriptionBytes(const char* arg, char* name, std::size_t max, std::size_t& length) {

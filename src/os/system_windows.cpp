@@ -50,6 +50,9 @@ std::FILE* OpenFile(const char* path, const char* mode) {
 
 void BinaryInput() { _setmode(_fileno(stdin), _O_BINARY); }
 
+// Windows has neither signal: such writes fail already.
+void WritesFailRatherThanSignal() {}
+
 std::FILE* TemporaryFile() {
   // The C runtime's tmpfile() writes to the root of the drive, which users
   // may not write to: the user's temporary folder instead, the file created

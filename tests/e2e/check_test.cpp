@@ -354,6 +354,18 @@ TEST(VelmoCheck, FilesAndStandardInput) {
   EXPECT_EQ(help.status, 0);
 }
 
+TEST(VelmoCheck, ANameWithControlBytesStaysOnOneLine) {
+  SKIP_ON_WINDOWS("a line feed in a file name");
+  // An editor reads each line as FILE:LINE:...; a name's line feed would
+  // make two diagnostics of one.
+  Sandbox box;
+  box.Put("two\nlines.vdb", "7\n");
+  const RunResult r = RunVelmoCheck(box, {"two\nlines.vdb", "no\tsuch.vdb"});
+  EXPECT_EQ(r.out, "two\\x0Alines.vdb:1:1: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n");
+  EXPECT_EQ(r.err, "VelmoCheck: no\\x09such.vdb: No such file or directory\n1 error and 0 warnings.\n");
+  EXPECT_EQ(r.status, 2);
+}
+
 TEST(VelmoCheck, AFailedWriteIsReported) {
   SKIP_ON_WINDOWS("/dev/full");
   Sandbox box;

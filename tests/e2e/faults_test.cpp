@@ -28,34 +28,58 @@ TEST(Faults, DatabaseOnAFullDevice) {
 TEST(Faults, WorkFileWriteFailsPartWay) {
   SKIP_ON_WINDOWS("a file size limit");
   // The limit falls inside the work file: the pass ends at once, and the
-  // work file of the earlier run stays as it was.
-  for (unsigned n : {3u, 2000u}) {
-    Sandbox box;
-    box.Put("in.vdb", Puzzles(n) + "this line is never read\n");
-    box.Put("velmodb.tmp", Records(1));
-    const long long limit = 75 * n - 50;
-    const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, SizeLimit(limit));
-    EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write velmodb.tmp!\n\n") << n;
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(box.Files(), (Names{"in.vdb", "velmodb.tmp"}));
-    EXPECT_EQ(box.Get("velmodb.tmp"), Records(1));
+  // work file of the earlier run stays as it was. Also where the limit's
+  // signal is not ignored, as a shell leaves it after `ulimit -f`.
+  for (const bool ignored : {true, false}) {
+    for (unsigned n : {3u, 2000u}) {
+      Sandbox box;
+      box.Put("in.vdb", Puzzles(n) + "this line is never read\n");
+      box.Put("velmodb.tmp", Records(1));
+      const long long limit = 75 * n - 50;
+      const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, SizeLimit(limit, ignored));
+      EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write velmodb.tmp!\n\n") << n << ignored;
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(box.Files(), (Names{"in.vdb", "velmodb.tmp"}));
+      EXPECT_EQ(box.Get("velmodb.tmp"), Records(1));
+    }
   }
 }
 
 TEST(Faults, DatabaseWriteFailsPartWay) {
   SKIP_ON_WINDOWS("a file size limit");
   // The work file fits, the database does not: the old database stays whole.
-  for (unsigned n : {3u, 2000u}) {
-    Sandbox box;
-    box.Put("in.vdb", Puzzles(n));
-    box.Put("out.pdb", "an older database");
-    const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, SizeLimit(96 + 83 * n - 40));
-    EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write out.pdb!\n\n") << n;
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(box.Files(), (Names{"in.vdb", "out.pdb", "velmodb.tmp"}));
-    EXPECT_EQ(box.Get("out.pdb"), "an older database");
-    EXPECT_EQ(box.Get("velmodb.tmp"), Records(n));
+  for (const bool ignored : {true, false}) {
+    for (unsigned n : {3u, 2000u}) {
+      Sandbox box;
+      box.Put("in.vdb", Puzzles(n));
+      box.Put("out.pdb", "an older database");
+      const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Limited"}, SizeLimit(96 + 83 * n - 40, ignored));
+      EXPECT_EQ(r.out, kBanner + kProcessing + "\n\nERROR:  Unable to write out.pdb!\n\n") << n << ignored;
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(box.Files(), (Names{"in.vdb", "out.pdb", "velmodb.tmp"}));
+      EXPECT_EQ(box.Get("out.pdb"), "an older database");
+      EXPECT_EQ(box.Get("velmodb.tmp"), Records(n));
+    }
   }
+}
+
+TEST(Faults, AClosedOutputEndsNoRun) {
+  SKIP_ON_WINDOWS("SIGPIPE");
+  // Whoever read the messages has gone (`VelmoDB ... | head -1`): the
+  // messages are lost, the files are written whole all the same.
+  Sandbox box;
+  box.Put("in.vdb", Puzzles(3));
+  RunOptions options;
+  options.signalsIgnored = false;
+  options.outputClosed = true;
+  const RunResult r = RunVelmoDB(box, {"in.vdb", "out.pdb", "Piped"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(box.Files(), (Names{"in.vdb", "out.pdb", "velmodb.tmp"}));
+  EXPECT_EQ(box.Get("velmodb.tmp"), Records(3));
+  const std::string database = box.Get("out.pdb");
+  EXPECT_EQ(database.size(), 96u + 83 * 3);
+  EXPECT_EQ(database.substr(0, 6), "Piped" + std::string(1, '\0'));
+  EXPECT_EQ(database.substr(96 + 8 * 3), Records(3));
 }
 
 TEST(Faults, DatabaseWriteFailsThroughASymlink) {

@@ -109,13 +109,25 @@ RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, R
     } else {
       dup2(in, 0);
     }
-    dup2(out[1], 1);
+    if (options.outputClosed) {
+      int gone[2];
+      if (pipe(gone) != 0) _exit(125);
+      close(gone[0]);
+      dup2(gone[1], 1);
+    } else {
+      dup2(out[1], 1);
+    }
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
     if (chdir(box.dir.c_str()) != 0) _exit(126);
-    if (options.fileSizeLimit >= 0) {
+    if (!options.signalsIgnored) {
+      signal(SIGPIPE, SIG_DFL);
+      signal(SIGXFSZ, SIG_DFL);
+    } else if (options.fileSizeLimit >= 0) {
       signal(SIGXFSZ, SIG_IGN);
+    }
+    if (options.fileSizeLimit >= 0) {
       const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }

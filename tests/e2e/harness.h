@@ -29,14 +29,17 @@ struct RunResult {
 };
 
 struct RunOptions {
-  long long fileSizeLimit = -1;  // RLIMIT_FSIZE for the child, with SIGXFSZ ignored
+  long long fileSizeLimit = -1;  // RLIMIT_FSIZE for the child
+  bool signalsIgnored = true;    // SIGXFSZ ignored under a limit; else it and SIGPIPE as a shell leaves them
+  bool outputClosed = false;     // standard output a pipe whose reader has gone
   std::string input;             // a file of the sandbox as standard input; else /dev/null
   bool pipeInput = false;        // `input` through a pipe, which cannot seek
 };
 
-inline RunOptions SizeLimit(long long bytes) {
+inline RunOptions SizeLimit(long long bytes, bool signalsIgnored = true) {
   RunOptions o;
   o.fileSizeLimit = bytes;
+  o.signalsIgnored = signalsIgnored;
   return o;
 }
 

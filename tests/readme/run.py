@@ -6,7 +6,8 @@
 DIR (new) receives the clone; its own files stay there for a look
 afterwards. The README's fenced blocks are taken in order:
 
-- a `sh` block runs in the clone, under bash -euo pipefail;
+- a `sh` block runs in the clone, under bash -euo pipefail, answering yes
+  where a command asks;
 - a block whose first line is `// NAME` is written as the file NAME in
   DIR/examples, for the examples that follow;
 - in a `console` block, each line starting with `$ ` is a command, run in
@@ -77,7 +78,9 @@ def main():
             script = "\n".join(body)
             print(f"== README.md:{line}: {body[0]}", flush=True)
             started = time.monotonic()
-            status = subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=clone).returncode
+            # A person answers yes where a command asks (apt-get remove).
+            status = subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=clone,
+                                    input=b"y\n" * 100).returncode
             if status != 0:
                 fail(line, f"exit status {status}")
             print(f"   ({time.monotonic() - started:.0f} s)", flush=True)
