@@ -22,9 +22,9 @@ struct Lines {
 };
 
 // Takes the next line, without its LF or CR LF, into `line` (room for
-// kPhraseLineMax + 1 bytes): at most kPhraseLineMax bytes of it, the rest
-// skipped (`cut` is set). False at the end.
-bool NextLine(Lines& in, unsigned char* line, std::size_t& length, bool& cut) {
+// max + 1 bytes): at most `max` bytes of it, the rest skipped (`cut` is
+// set). False at the end.
+bool NextLine(Lines& in, unsigned char* line, std::size_t max, std::size_t& length, bool& cut) {
   length = 0;
   cut = false;
   bool any = false;
@@ -43,7 +43,7 @@ bool NextLine(Lines& in, unsigned char* line, std::size_t& length, bool& cut) {
     const auto* lf = static_cast<const unsigned char*>(std::memchr(from, '\n', left));
     const std::size_t take = lf ? static_cast<std::size_t>(lf - from) : left;
     // One byte more for the CR of a CR LF, which is no part of the line.
-    const std::size_t room = kPhraseLineMax + 1 - length;
+    const std::size_t room = max + 1 - length;
     std::memcpy(line + length, from, take < room ? take : room);
     if (take > room) cut = true;
     length += take < room ? take : room;
@@ -51,9 +51,9 @@ bool NextLine(Lines& in, unsigned char* line, std::size_t& length, bool& cut) {
     if (lf) break;
   }
   if (!cut && length > 0 && line[length - 1] == '\r') --length;
-  if (length > kPhraseLineMax) {
+  if (length > max) {
     cut = true;
-    length = kPhraseLineMax;
+    length = max;
   }
   return any;
 }
@@ -115,14 +115,24 @@ InputEnd LayOutInput(std::FILE* in, const char* name, LayoutRun& run, std::FILE*
   lines->pos = lines->len = 0;
   lines->failed = false;
   auto laid = std::make_unique<LaidOut>();
-  auto line = std::make_unique<unsigned char[]>(kPhraseLineMax + 1);
+  // The first line may start with a byte order mark, which is no part of
+  // its text and does not count toward the limit.
+  constexpr std::size_t kMark = 3;
+  auto line = std::make_unique<unsigned char[]>(kPhraseLineMax + kMark + 1);
   unsigned long number = 0;
   std::size_t length;
   bool cut;
-  while (!run.full && NextLine(*lines, line.get(), length, cut)) {
+  while (!run.full && NextLine(*lines, line.get(), kPhraseLineMax + (number == 0 ? kMark : 0), length, cut)) {
     ++number;
     const unsigned char* text = line.get();
-    if (number == 1 && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3, length -= 3;
+    if (number == 1) {
+      if (length >= kMark && std::memcmp(text, "\xEF\xBB\xBF", kMark) == 0) {
+        text += kMark, length -= kMark;
+      } else if (length > kPhraseLineMax) {
+        cut = true;
+        length = kPhraseLineMax;
+      }
+    }
     if (cut) {
       if (!IsComment(text, length)) {
         std::fprintf(diagnostics, "%s:%lu: error: line is longer than %zu bytes\n", name, number, kPhraseLineMax);

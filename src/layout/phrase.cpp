@@ -105,15 +105,21 @@ PhraseVerdict ReadPhrase(const unsigned char* line, std::size_t length, LaidOut&
   if (phrase.length == 0) return Refuse(out, "the phrase after '|' is empty");
   const long converted = Convert(phrase, Side::kPhrase, cells, out);
   if (converted < 0) return PhraseVerdict::kError;
+  // Soft hyphens and no-break spaces alone show nothing.
+  bool shown = false;
+  for (long i = 0; i < converted && !shown; ++i) shown = !IsBlank(cells[i]) && cells[i] != kNoBreakSpace;
+  if (!shown) return Refuse(out, "the phrase after '|' is empty");
 
-  // Split into words; the trimmed phrase starts and ends with one.
+  // Split into words.
   unsigned char* starts[kMaxWords];
   std::size_t lengths[kMaxWords];
   std::size_t words = 0;
   std::size_t longest = 0;
   std::size_t total = 0;
   for (std::size_t i = 0; i < static_cast<std::size_t>(converted);) {
-    while (IsBlank(cells[i])) ++i;
+    while (i < static_cast<std::size_t>(converted) && IsBlank(cells[i])) ++i;
+    // A soft hyphen dropped after the last blank leaves that blank last.
+    if (i == static_cast<std::size_t>(converted)) break;
     const std::size_t start = i;
     while (i < static_cast<std::size_t>(converted) && !IsBlank(cells[i])) ++i;
     const std::size_t word = i - start;

@@ -61,6 +61,9 @@ void ShowDate(std::uint32_t seconds, char out[kShownSize]) {
 
 // The header fields VelmoDB writes as constants, against the file's.
 void CompareHeader(const unsigned char* header, Differences& d) {
+  if (header[0] == '\0') {
+    Differ(d, "the name is empty, which VelmoDB never writes: its description has 1 to 31 characters");
+  }
   const auto* zero = static_cast<const unsigned char*>(std::memchr(header, '\0', kNameSize));
   for (const unsigned char* at = zero; at < header + kNameSize; ++at) {
     if (*at != 0) {

@@ -244,6 +244,8 @@ TEST(VelmoDump, ReadsWhatTheGameReadsAndNamesEachDifference) {
       {"a backup's record attributes and IDs", patch(90, "20123456").replace(98, 4, Hex("60000001")),
        "2 records have attributes other than 0x40, which VelmoDB writes (record 1 has 0x20)\n"
        "2 records have other unique IDs than VelmoDB writes (record 1 has 0x123456, not 0x6F8001)\n"},
+      {"an empty name, which no source rebuilds", patch(0, "00000000"),
+       "the name is empty, which VelmoDB never writes: its description has 1 to 31 characters\n"},
       {"bytes after the name's zero", patch(20, "58"),
        "the name field holds bytes after the name's terminating zero, where VelmoDB writes zero bytes\n"},
       {"bytes between the record list and the records", shifted,
@@ -261,7 +263,9 @@ TEST(VelmoDump, ReadsWhatTheGameReadsAndNamesEachDifference) {
     RunResult r = RunVelmoDump(box, {"bad.pdb"});
     EXPECT_EQ(r.err, warnings + "bad.pdb: note: VelmoDB builds the same puzzles from this source, but not the same bytes\n")
         << c.what;
-    EXPECT_EQ(r.out, dump) << c.what;
+    // The source names the database as the file does.
+    const std::string named = c.file[0] == '\0' ? std::string(dump).replace(dump.find("Good"), 4, "") : dump;
+    EXPECT_EQ(r.out, named) << c.what;
     EXPECT_EQ(r.status, 0) << c.what;
     r = RunVelmoDump(box, {"--strict", "bad.pdb"});
     EXPECT_EQ(r.err, errors) << c.what;

@@ -117,6 +117,11 @@ TEST(VelmoLayout, LongLinesAreRefusedByTheirOwnLength) {
   EXPECT_EQ(r.err, "p.txt:3: error: line is longer than 4096 bytes\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '5'), 2) << r.out;
+  // Nor is a byte order mark; without one, the first line has the same limit.
+  box.Put("p.txt", "\xEF\xBB\xBF" + longest + "\n" + longest + "\n");
+  EXPECT_EQ(RunVelmoLayout(box, {"p.txt"}).err, "");
+  box.Put("p.txt", longest + "xyz\n");
+  EXPECT_EQ(RunVelmoLayout(box, {"p.txt"}).err, "p.txt:1: error: line is longer than 4096 bytes\n");
 }
 
 TEST(VelmoLayout, AFailedWriteIsReported) {
