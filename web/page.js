@@ -52,11 +52,35 @@
   const kShownMax = 200000;
   const kBoardsPage = 24;
   const kDiagnosticsMax = 1000;
-  const state = { source: new Uint8Array(0), shownWhole: true, records: [], page: 0, generation: 0 };
+  // `origin` tells whose the source is: laid out from the phrases, or the
+  // author's own (opened or edited here), which the phrases never replace
+  // unasked. `laid` is the phrases' source while the author is asked.
+  const state = {
+    source: new Uint8Array(0), shownWhole: true, records: [], page: 0, generation: 0,
+    origin: 'phrases', laid: null, inFlight: new Set(), building: false, unsaved: false, layouts: 0,
+  };
 
+  // Work in flight (layouts, checks), which Build waits for.
+  function track(promise) {
+    state.inFlight.add(promise);
+    promise.finally(() => state.inFlight.delete(promise)).catch(() => {});
+    return promise;
+  }
+  async function settled() {
+    while (state.inFlight.size) await Promise.allSettled([...state.inFlight]);
+  }
+
+  // Runs `fn` once typing pauses; flush() runs a pending call at once.
   function debounce(fn, ms) {
     let timer = 0;
-    return () => { clearTimeout(timer); timer = setTimeout(fn, ms); };
+    const run = () => { timer = 0; track(Promise.resolve(fn())); };
+    const call = () => { clearTimeout(timer); timer = setTimeout(run, ms); };
+    call.flush = () => {
+      if (!timer) return;
+      clearTimeout(timer);
+      run();
+    };
+    return call;
   }
 
   function showSource(bytes, note) {
@@ -77,14 +101,26 @@
   }
 
   // Phrases to source: VelmoLayout, its refusals beside the lines.
-  async function layOut() {
+  // `restoring`: the page has just opened with the kept work, whose source
+  // is as the author left it.
+  async function layOut(restoring = false) {
     const phrases = $('phrases').value;
     const errors = $('phrase-errors');
+    const generation = ++state.layouts;
     if (phrases.trim() === '') {
       errors.replaceChildren();
+      $('phrases').setAttribute('aria-invalid', 'false');
+      // Clearing the phrases removes exactly their puzzles.
+      if (state.origin === 'phrases') {
+        showSource(new Uint8Array(0), '');
+        await refresh();
+      } else {
+        askToReplace(null);
+      }
       return;
     }
     const r = await velmo.run('VelmoLayout', ['phrases.txt'], { 'phrases.txt': new TextEncoder().encode(phrases) });
+    if (generation !== state.layouts) return;
     errors.replaceChildren(...lines(r.stderr).map((line) => {
       const m = /^phrases\.txt:(\d+): error: (.*)$/.exec(line);
       const li = document.createElement('li');
@@ -100,9 +136,38 @@
       return li;
     }));
     $('phrases').setAttribute('aria-invalid', errors.children.length > 0 ? 'true' : 'false');
+    if (state.origin !== 'phrases' && state.source.length > 0 && !same(state.source, r.stdout)) {
+      if (!restoring) askToReplace(r.stdout);
+      return;
+    }
+    state.origin = 'phrases';
     showSource(r.stdout, '');
     await refresh();
   }
+
+  function same(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // The phrases changed while the source is the author's own: their layout
+  // waits until the author chooses; keeping the source keeps everything.
+  function askToReplace(laid) {
+    state.laid = laid;
+    $('replace-ask').hidden = laid === null;
+  }
+  $('replace-source').addEventListener('click', () => {
+    const laid = state.laid;
+    askToReplace(null);
+    if (!laid) return;
+    state.origin = 'phrases';
+    withdraw();
+    showSource(laid, '');
+    track(refresh());
+    saveSoon();
+  });
+  $('keep-source').addEventListener('click', () => askToReplace(null));
 
   function placeCursor(area, line, column) {
     const text = area.value;
@@ -214,25 +279,56 @@
     return figure;
   }
 
-  async function build() {
-    const name = ($('filename').value.trim() || 'puzzles').replace(/[\/\\]/g, '_');
-    const file = `${name}.pdb`;
-    const r = await velmo.run('VelmoDB', ['source.vdb', file, $('description').value], { 'source.vdb': state.source });
-    const out = utf8.decode(r.stdout);
-    // VelmoDB's own words after its banner.
-    const banner = out.lastIndexOf('=====\n');
-    $('summary').textContent = (banner < 0 ? out : out.slice(banner + 6)).trim();
+  // What a build gave is withdrawn the moment an input changes: a download
+  // always holds what the page shows.
+  function withdraw() {
+    $('summary').textContent = '';
     const link = $('download');
     if (link.href) URL.revokeObjectURL(link.href);
-    const bytes = r.status === 0 ? r.files[file] : undefined;
-    if (bytes) {
-      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-      link.download = file;
-      link.textContent = `Download ${file} (${bytes.length} bytes)`;
-      link.hidden = false;
-    } else {
-      link.removeAttribute('href');
-      link.hidden = true;
+    link.removeAttribute('href');
+    link.hidden = true;
+  }
+
+  async function build() {
+    if (state.building) return;
+    const button = $('build');
+    state.building = true;
+    button.disabled = true;
+    button.setAttribute('aria-busy', 'true');
+    button.textContent = 'Building\u2026';
+    withdraw();
+    try {
+      // Build what is on screen: typing not yet laid out or checked first.
+      layOutSoon.flush();
+      editSoon.flush();
+      await settled();
+      const name = ($('filename').value.trim() || 'puzzles').replace(/[\/\\]/g, '_');
+      const file = `${name}.pdb`;
+      const r = await velmo.run('VelmoDB', ['source.vdb', file, $('description').value], { 'source.vdb': state.source });
+      const out = utf8.decode(r.stdout);
+      // VelmoDB's own words after its banner.
+      const banner = out.lastIndexOf('=====\n');
+      let summary = (banner < 0 ? out : out.slice(banner + 6)).trim();
+      const bytes = r.status <= 1 ? r.files[file] : undefined;
+      const stopped = /on line (\d+)!/.exec(out);
+      if (r.status === 1) {
+        summary += `\n\nVelmoDB stopped at ${stopped ? `line ${stopped[1]}` : 'an error'}: the database holds only ` +
+          'the puzzles before it. Fix the problem listed under Problems and build again for the whole pack.';
+      }
+      $('summary').textContent = summary;
+      const link = $('download');
+      if (bytes) {
+        link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+        link.download = file;
+        link.textContent = r.status === 0 ? `Download ${file} (${bytes.length} bytes)`
+          : `Download ${file}: partial, only the puzzles before line ${stopped ? stopped[1] : '?'} (${bytes.length} bytes)`;
+        link.hidden = false;
+      }
+    } finally {
+      state.building = false;
+      button.disabled = false;
+      button.removeAttribute('aria-busy');
+      button.textContent = 'Build';
     }
   }
 
@@ -247,56 +343,219 @@
     return bars > kinds;
   }
 
+  // A file that is not text: a photo, an archive, random bytes. Text may
+  // hold a stray NUL or control byte (VelmoCheck tells of them); these have
+  // many. UTF-16 text is text, for VelmoLayout to say how to save it.
+  function notText(bytes) {
+    if ((bytes[0] === 0xFF && bytes[1] === 0xFE) || (bytes[0] === 0xFE && bytes[1] === 0xFF)) return false;
+    let controls = 0;
+    for (let i = 0; i < bytes.length; ++i) {
+      const b = bytes[i];
+      if (b < 0x20 && b !== 0x09 && b !== 0x0A && b !== 0x0D && b !== 0x0C && b !== 0x1A) ++controls;
+    }
+    return controls > 16 + bytes.length / 1000;
+  }
+
+  const kFileMax = 64 * 1024 * 1024;
+
+  // VelmoDump's first line names the database, escaped as \xHH and \\.
+  function dumpedName(source) {
+    const first = cp1252.decode(source.subarray(0, Math.max(0, source.indexOf(10))));
+    const m = /^\/\/ VelmoDump of "(.*)": \d+ puzzles$/.exec(first);
+    return m ? m[1].replace(/\\(\\|x([0-9A-F]{2}))/g, (_, e, hex) => (hex ? String.fromCharCode(parseInt(hex, 16)) : '\\')) : null;
+  }
+
   async function open(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
     const message = $('open-message');
-    $('phrase-errors').replaceChildren();
+    const refuse = (text) => {
+      message.textContent = text;
+      message.className = 'error';
+    };
+    // Nothing the author has is touched until the file is taken.
+    if (file.size > kFileMax) {
+      refuse(`${file.name} is not opened: it has ${(file.size / 1048576).toFixed(0)} MB, and the page takes files ` +
+        'of up to 64 MB. Convert it with VelmoDB on the command line.');
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
     const base = file.name.replace(/\.[^.]*$/, '') || 'puzzles';
-    $('filename').value = base;
     if (/\.pdb$/i.test(file.name)) {
       const r = await velmo.run('VelmoDump', [file.name], { [file.name]: bytes });
-      const said = utf8.decode(r.stderr).trim();
+      const said = cp1252.decode(r.stderr).trim();
       if (r.status !== 0) {
-        message.textContent = said || `VelmoDump could not read ${file.name}.`;
-        message.className = 'error';
+        refuse(said || `VelmoDump could not read ${file.name}.`);
         return;
       }
-      message.textContent = said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${lines(r.stdout)[0] || ''}`;
+      withdraw();
+      askToReplace(null);
+      $('filename').value = base;
+      // The description comes back, so that building it again gives the same file.
+      const name = dumpedName(r.stdout);
+      if (name) $('description').value = name;
+      message.textContent = said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`;
       message.className = said ? 'warning' : '';
+      state.origin = 'own';
       showSource(r.stdout);
     } else {
+      if (notText(bytes)) {
+        refuse(`${file.name} is not opened: it is not a text file. Open a puzzle source (.vdb), phrases (.txt) ` +
+          'or a database (.pdb).');
+        return;
+      }
+      withdraw();
+      askToReplace(null);
+      $('filename').value = base;
+      $('phrase-errors').replaceChildren();
       const as = $('open-as').value;
       const text = utf8.decode(bytes);
       if (as === 'phrases' || (as === 'auto' && looksLikePhrases(text))) {
         $('phrases').value = text;
         message.textContent = `Opened ${file.name} as phrases.`;
         message.className = '';
+        state.origin = 'phrases';
         await layOut();
+        saveSoon();
         return;
       }
       message.textContent = `Opened ${file.name} as puzzle source.`;
       message.className = '';
+      state.origin = 'own';
       showSource(bytes);
     }
+    saveSoon();
     await refresh();
   }
 
-  $('phrases').addEventListener('input', debounce(layOut, 300));
-  $('source').addEventListener('input', debounce(() => {
+  const layOutSoon = debounce(layOut, 300);
+  const editSoon = debounce(() => {
     state.source = toCp1252($('source').value);
+    state.origin = 'own';
     $('source-note').textContent = '';
-    refresh();
-  }, 300));
+    return refresh();
+  }, 300);
+  $('phrases').addEventListener('input', () => { withdraw(); layOutSoon(); saveSoon(); });
+  $('source').addEventListener('input', () => { withdraw(); editSoon(); saveSoon(); });
+  for (const id of ['description', 'filename']) {
+    $(id).addEventListener('input', () => { withdraw(); saveSoon(); });
+  }
   $('build').addEventListener('click', build);
-  $('open').addEventListener('change', (e) => { if (e.target.files[0]) open(e.target.files[0]); });
+  $('open').addEventListener('change', (e) => { if (e.target.files[0]) track(open(e.target.files[0])); });
+
+  // The author's text as files: phrases in UTF-8, the source as VelmoDB reads it.
+  function offer(bytes, name, type) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes], { type }));
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  }
+  const stem = () => ($('filename').value.trim() || 'puzzles').replace(/[\/\\]/g, '_');
+  $('save-phrases').addEventListener('click', () =>
+    offer(new TextEncoder().encode($('phrases').value), `${stem()}.txt`, 'text/plain;charset=utf-8'));
+  $('save-source').addEventListener('click', async () => {
+    editSoon.flush();
+    await settled();
+    offer(state.source, `${stem()}.vdb`, 'application/octet-stream');
+  });
+
+  // The work is kept in this browser as it changes and comes back when the
+  // page opens again: after a reload, Back, or a closed tab.
+  const kStore = 'velmodb.work.1';
+  const toLatin1 = (bytes) => {
+    let text = '';
+    for (let at = 0; at < bytes.length; at += 8192) text += String.fromCharCode(...bytes.subarray(at, at + 8192));
+    return text;
+  };
+  const fromLatin1 = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+  function save() {
+    const work = {
+      phrases: $('phrases').value, source: toLatin1(state.source), origin: state.origin,
+      description: $('description').value, filename: $('filename').value,
+    };
+    $('start-afresh').hidden = work.phrases === '' && state.source.length === 0;
+    try {
+      localStorage.setItem(kStore, JSON.stringify(work));
+      if (state.unsaved) $('work-note').textContent = 'Your work is kept in this browser again.';
+      state.unsaved = false;
+    } catch (e) {
+      state.unsaved = true;
+      $('work-note').textContent = 'This browser did not keep your latest changes (its storage is full or ' +
+        'refused): use Save phrases and Save source before you leave the page.';
+    }
+  }
+  const saveSoon = debounce(save, 300);
+  window.addEventListener('pagehide', () => saveSoon.flush());
+  window.addEventListener('beforeunload', (e) => {
+    saveSoon.flush();
+    if (state.unsaved) {
+      e.preventDefault();
+      e.returnValue = '';
+    }
+  });
+
+  let cleared = null;
+  $('start-afresh').addEventListener('click', () => {
+    cleared = localStorage.getItem(kStore);
+    localStorage.removeItem(kStore);
+    withdraw();
+    askToReplace(null);
+    $('phrases').value = '';
+    $('phrase-errors').replaceChildren();
+    $('description').value = 'My puzzles';
+    $('filename').value = 'puzzles';
+    state.origin = 'phrases';
+    showSource(new Uint8Array(0), '');
+    track(refresh());
+    $('start-afresh').hidden = true;
+    $('bring-back').hidden = cleared === null;
+    state.unsaved = false;
+    $('work-note').textContent = 'Started afresh.';
+  });
+  $('bring-back').addEventListener('click', () => {
+    if (cleared !== null) localStorage.setItem(kStore, cleared);
+    cleared = null;
+    $('bring-back').hidden = true;
+    track(restore());
+  });
+
+  async function restore() {
+    let work = null;
+    try {
+      work = JSON.parse(localStorage.getItem(kStore) || 'null');
+    } catch (e) {
+      work = null;
+    }
+    if (!work || (!work.phrases && !work.source)) return;
+    $('phrases').value = work.phrases || '';
+    $('description').value = work.description ?? 'My puzzles';
+    $('filename').value = work.filename ?? 'puzzles';
+    state.origin = work.origin === 'own' ? 'own' : 'phrases';
+    showSource(fromLatin1(work.source || ''), '');
+    $('work-note').textContent = 'Your work from last time is back, as this browser kept it.';
+    $('start-afresh').hidden = false;
+    // The phrases' refusals again; an own source stays as it was.
+    if ($('phrases').value.trim() !== '') await layOut(true);
+    if (state.origin === 'own' || $('phrases').value.trim() === '') await refresh();
+  }
+  $('start-afresh').hidden = true;
   $('boards-previous').addEventListener('click', () => { --state.page; drawBoards(); });
   $('boards-next').addEventListener('click', () => { ++state.page; drawBoards(); });
-  document.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
+  // A dropped file is opened; dragged text still drops into a text area.
+  const carriesFiles = (e) => [...(e.dataTransfer?.types || [])].includes('Files');
+  document.addEventListener('dragover', (e) => {
+    if (!carriesFiles(e)) return;
+    e.preventDefault();
+    document.body.classList.add('dragging');
+  });
   document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
   document.addEventListener('drop', (e) => {
-    e.preventDefault();
     document.body.classList.remove('dragging');
-    if (e.dataTransfer.files[0]) open(e.dataTransfer.files[0]);
+    if (!carriesFiles(e)) return;
+    e.preventDefault();
+    if (e.dataTransfer.files[0]) track(open(e.dataTransfer.files[0]));
   });
   drawBoards();
+  track(restore());
 })();

@@ -77,6 +77,36 @@ def sha(data):
     return hashlib.sha256(data).hexdigest()
 
 
+def downloaded(name):
+    target = os.path.join(downloads, name)
+    for _ in range(200):
+        if os.path.exists(target) and not os.path.exists(target + ".crdownload"):
+            break
+        time.sleep(0.05)
+    return open(target, "rb").read() if os.path.exists(target) else b""
+
+
+def value_of(name):
+    return driver.execute_script(f"return document.getElementById('{name}').value;")
+
+
+def paste(name, text):
+    """Text arriving at once, as a paste does, then the input event."""
+    driver.execute_script("""const a = document.getElementById(arguments[0]);
+        a.value = arguments[1]; a.dispatchEvent(new Event('input', {bubbles: true}));""", name, text)
+
+
+def longest_frame_while(action):
+    """The longest gap between animation frames while `action` runs: the page frozen for that long."""
+    driver.execute_script("""window.velmoGap = 0; let last = performance.now();
+        const tick = (t) => { window.velmoGap = Math.max(window.velmoGap, t - last); last = t;
+          if (!window.velmoStop) requestAnimationFrame(tick); };
+        window.velmoStop = false; requestAnimationFrame(tick);""")
+    action()
+    time.sleep(0.3)
+    return driver.execute_script("window.velmoStop = true; return window.velmoGap;")
+
+
 def blank(row):
     return row.replace("*", " ")
 
@@ -132,6 +162,20 @@ try:
     shown = driver.execute_script("return document.getElementById('source').value;")
     check(shown.encode("cp1252") == laid.replace(b"phrases.txt", b"phrases.txt"), "the source is VelmoLayout's")
 
+    # The work kept: a reload, and a new tab of the same browser, bring it back.
+    driver.refresh()
+    if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the boards after a reload"):
+        check(value_of("phrases") == phrases and boards() == want, "a reload keeps the phrases and their boards")
+    check("back" in by_id("work-note").text and by_id("start-afresh").is_displayed(),
+          f"the page says the work is back: {by_id('work-note').text!r}")
+    first_tab = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.get("file://" + page)
+    if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the boards in a new tab"):
+        check(value_of("phrases") == phrases, "a new tab brings the phrases back")
+    driver.close()
+    driver.switch_to.window(first_tab)
+
     # 3. Build and download: the bytes VelmoDB writes natively.
     with open(os.path.join(work, "pack.vdb"), "wb") as f:
         f.write(laid)
@@ -183,6 +227,23 @@ try:
              "the invalid description")
     check(not link.is_displayed(), "no download for an invalid description")
 
+    # Build at once after a paste builds the pasted phrases; an edit withdraws the download.
+    field = by_id("description")
+    field.clear()
+    field.send_keys("Pasted")
+    paste("phrases", "Place | Lake Geneva\nCity | Rome\n")
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('puzzles written')", "the pasted build")
+    check("2 puzzles written." in by_id("summary").text, f"Build waits for the paste: {by_id('summary').text!r}")
+    check(link.is_displayed(), "the pasted build offers its database")
+    by_id("phrases").send_keys("Sea | North Sea\n")
+    check(not link.is_displayed() and by_id("summary").text == "", "an edit withdraws the download and the summary")
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the third phrase's board")
+    # Clearing the phrases removes exactly their puzzles.
+    paste("phrases", "")
+    wait_for("return document.querySelectorAll('#boards .board').length === 0", "no board without phrases")
+    check(value_of("source") == "", "no phrase, no source")
+
     # 2. A source with a mistake, opened by the picker: the diagnostics, and
     # choosing one puts the cursor on its line and column.
     mistake = laid.replace(b"2*lake*geneva**", b"2*lake*geneva*", 1)
@@ -205,6 +266,39 @@ try:
         return [document.activeElement.id, before.length, before[before.length - 1].length + 1];""")
     check(caret == ["source", int(expect[0][0]), int(expect[0][1])], f"the cursor at the diagnostic: {caret}")
 
+    # An opened source is kept when a phrase is typed: the page asks, and keeping it keeps everything.
+    opened = value_of("source")
+    opened_boards = boards()
+    by_id("phrases").send_keys("Sea | North Sea")
+    wait_for("return !document.getElementById('replace-ask').hidden", "the question")
+    check(value_of("source") == opened and boards() == opened_boards,
+          f"typing a phrase leaves the opened source as it was ({len(opened_boards)} boards)")
+    by_id("keep-source").click()
+    check(not by_id("replace-ask").is_displayed() and value_of("source") == opened, "keeping the source keeps it")
+    by_id("phrases").send_keys(" and more")
+    wait_for("return !document.getElementById('replace-ask').hidden", "the question again")
+    by_id("replace-source").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board")
+    check(value_of("source").startswith("// phrases.txt:1: North Sea and more"), "replacing lays the phrases out")
+    paste("phrases", "")
+
+    # What is not text is refused, and nothing the author has changes, the file name included;
+    # the page never freezes meanwhile.
+    paste("phrases", "Place | Lake Geneva\n")
+    wait_for("return document.getElementById('source').value.includes('Lake Geneva')", "the phrase's source")
+    kept = (value_of("phrases"), value_of("source"), value_of("filename"), value_of("description"))
+    rng = __import__("random").Random(7)
+    photo = b"\x89PNG\r\n\x1a\n" + bytes(rng.getrandbits(8) for _ in range(500_000))
+    for name, size in (("photo.png", None), ("noise.txt", 5 << 20), ("noise.vdb", 50 << 20)):
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(photo if size is None else os.urandom(size))
+        gap = longest_frame_while(lambda: by_id("open").send_keys(os.path.join(work, name)) or wait_for(
+            f"return document.getElementById('open-message').textContent.includes('{name} is not opened')",
+            f"{name} refused"))
+        now = (value_of("phrases"), value_of("source"), value_of("filename"), value_of("description"))
+        check(now == kept, f"{name} changes nothing {[(a[:40], b[:40]) for a, b in zip(kept, now) if a != b]}")
+        check(gap < 1000, f"no frame longer than a second while {name} is refused ({gap:.0f} ms)")
+
     # 4. A database opened: VelmoDump's source and its boards.
     by_id("open").send_keys(os.path.join(work, "native.pdb"))
     wait_for("return document.getElementById('open-message').textContent.includes('native.pdb')", "the dump")
@@ -221,6 +315,20 @@ try:
     said = driver.execute_script("return document.getElementById('open-message').textContent;")
     check(said == "ERROR:  junk.pdb is no puzzle database: the file is too short for a database header!",
           f"VelmoDump's refusal: {said!r}")
+
+    # A database whose name the handheld's character set spells: the description comes back,
+    # and building it again unchanged gives the very same bytes.
+    name = "R\u00e4tsel f\u00fcr M\u00fc\u00dfigg\u00e4nger"
+    run_native("VelmoDB", ["pack.vdb", "raetsel.pdb", name.encode("cp1252")], work)
+    original = open(os.path.join(work, "raetsel.pdb"), "rb").read()
+    by_id("open").send_keys(os.path.join(work, "raetsel.pdb"))
+    wait_for("return document.getElementById('open-message').textContent.includes('raetsel.pdb')", "the Rätsel dump")
+    check(value_of("description") == name, f"the description comes back: {value_of('description')!r}")
+    check(name in by_id("open-message").text, f"the name shown as the handheld shows it: {by_id('open-message').text!r}")
+    by_id("build").click()
+    wait_for("return !document.getElementById('download').hidden", "the rebuilt database")
+    link.click()
+    check(downloaded("raetsel.pdb") == original, "opened and built again, the same bytes")
 
     # 5. A pack of 65534 puzzles, dropped on the page.
     big = []
@@ -248,6 +356,15 @@ try:
     by_id("boards-next").send_keys(Keys.ENTER)
     check(by_id("boards-range").text == "Puzzles 25 to 48 of 65534", "the next page, by keyboard")
 
+    # Starting afresh clears the work and what the browser keeps of it.
+    by_id("start-afresh").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 0", "a fresh page")
+    check(value_of("phrases") == "" and value_of("source") == "" and by_id("bring-back").is_displayed(),
+          "starting afresh clears the work, and offers it back")
+    driver.refresh()
+    wait_for("return document.readyState === 'complete'", "the reload")
+    time.sleep(0.5)
+    check(value_of("phrases") == "" and by_id("work-note").text == "", "after starting afresh, nothing comes back")
     # From a web server (the listener serves the file, as any static server
     # would): the same page, working, and nothing else asked for.
     with open(page, "rb") as f:
