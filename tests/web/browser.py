@@ -266,6 +266,21 @@ try:
         return [document.activeElement.id, before.length, before[before.length - 1].length + 1];""")
     check(caret == ["source", int(expect[0][0]), int(expect[0][1])], f"the cursor at the diagnostic: {caret}")
 
+    # A build that stops at the invalid line says so, and its database is marked partial.
+    field = by_id("description")
+    field.clear()
+    field.send_keys("Partial")
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('stopped at')", "the stopped build")
+    line = expect[0][0]
+    check(f"VelmoDB stopped at line {line}" in by_id("summary").text and f"Invalid line length on line {line}!"
+          in by_id("summary").text, f"the stopped build says where: {by_id('summary').text!r}")
+    check("partial" in link.text and link.get_attribute("download") == "mistake.pdb", f"marked partial: {link.text!r}")
+    run_native("VelmoDB", ["mistake.vdb", "partial.pdb", "Partial"], work)
+    link.click()
+    check(downloaded("mistake.pdb") == open(os.path.join(work, "partial.pdb"), "rb").read(),
+          "the partial database is VelmoDB's")
+
     # An opened source is kept when a phrase is typed: the page asks, and keeping it keeps everything.
     opened = value_of("source")
     opened_boards = boards()
