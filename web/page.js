@@ -121,7 +121,9 @@
     }
     const r = await velmo.run('VelmoLayout', ['phrases.txt'], { 'phrases.txt': new TextEncoder().encode(phrases) });
     if (generation !== state.layouts) return;
-    errors.replaceChildren(...lines(r.stderr).map((line) => {
+    // The first refusals, as many as the diagnostics, and how many there are.
+    const refused = lines(r.stderr);
+    errors.replaceChildren(...refused.slice(0, kDiagnosticsMax).map((line) => {
       const m = /^phrases\.txt:(\d+): error: (.*)$/.exec(line);
       const li = document.createElement('li');
       const button = document.createElement('button');
@@ -135,7 +137,13 @@
       li.append(button);
       return li;
     }));
-    $('phrases').setAttribute('aria-invalid', errors.children.length > 0 ? 'true' : 'false');
+    if (refused.length > kDiagnosticsMax) {
+      const li = document.createElement('li');
+      li.className = 'error';
+      li.textContent = `${refused.length} lines refused; the first ${kDiagnosticsMax} are listed.`;
+      errors.append(li);
+    }
+    $('phrases').setAttribute('aria-invalid', refused.length > 0 ? 'true' : 'false');
     if (state.origin !== 'phrases' && state.source.length > 0 && !same(state.source, r.stdout)) {
       if (!restoring) askToReplace(r.stdout);
       return;
@@ -289,6 +297,16 @@
     link.hidden = true;
   }
 
+  // The file name as browsers save it: no path separators or characters
+  // Windows refuses, and short enough for any file system once the
+  // extension is on (a longer name is silently not saved).
+  function fileStem() {
+    const kStemMax = 120;
+    const clean = $('filename').value.trim().replace(/[\/\\:*?"<>|\x00-\x1F]/g, '_').replace(/^\.+/, '');
+    const chars = [...(clean || 'puzzles')];
+    return { name: chars.slice(0, kStemMax).join(''), shortened: chars.length > kStemMax };
+  }
+
   async function build() {
     if (state.building) return;
     const button = $('build');
@@ -302,7 +320,7 @@
       layOutSoon.flush();
       editSoon.flush();
       await settled();
-      const name = ($('filename').value.trim() || 'puzzles').replace(/[\/\\]/g, '_');
+      const { name, shortened } = fileStem();
       const file = `${name}.pdb`;
       const r = await velmo.run('VelmoDB', ['source.vdb', file, $('description').value], { 'source.vdb': state.source });
       const out = utf8.decode(r.stdout);
@@ -315,6 +333,7 @@
         summary += `\n\nVelmoDB stopped at ${stopped ? `line ${stopped[1]}` : 'an error'}: the database holds only ` +
           'the puzzles before it. Fix the problem listed under Problems and build again for the whole pack.';
       }
+      if (shortened) summary += `\n\nThe file name is shortened to ${name.length} characters, which every browser saves.`;
       $('summary').textContent = summary;
       const link = $('download');
       if (bytes) {
@@ -402,14 +421,26 @@
           'or a database (.pdb).');
         return;
       }
-      withdraw();
-      askToReplace(null);
-      $('filename').value = base;
-      $('phrase-errors').replaceChildren();
       const as = $('open-as').value;
       const text = utf8.decode(bytes);
       if (as === 'phrases' || (as === 'auto' && looksLikePhrases(text))) {
-        $('phrases').value = text;
+        // Phrases are UTF-8: VelmoLayout reads the file's own bytes and says
+        // what is wrong with them, before the text area could mend them.
+        let strict = null;
+        try {
+          strict = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+        } catch (e) {
+          const r = await velmo.run('VelmoLayout', [file.name], { [file.name]: bytes });
+          const said = lines(r.stderr);
+          refuse(`${file.name} is not opened as phrases: ${said.slice(0, 3).join(' ')}` +
+            (said.length > 3 ? ` (and ${said.length - 3} more lines)` : ''));
+          return;
+        }
+        withdraw();
+        askToReplace(null);
+        $('filename').value = base;
+        $('phrase-errors').replaceChildren();
+        $('phrases').value = strict;
         message.textContent = `Opened ${file.name} as phrases.`;
         message.className = '';
         state.origin = 'phrases';
@@ -417,6 +448,9 @@
         saveSoon();
         return;
       }
+      withdraw();
+      askToReplace(null);
+      $('filename').value = base;
       message.textContent = `Opened ${file.name} as puzzle source.`;
       message.className = '';
       state.origin = 'own';
@@ -451,7 +485,7 @@
     a.remove();
     setTimeout(() => URL.revokeObjectURL(a.href), 60000);
   }
-  const stem = () => ($('filename').value.trim() || 'puzzles').replace(/[\/\\]/g, '_');
+  const stem = () => fileStem().name;
   $('save-phrases').addEventListener('click', () =>
     offer(new TextEncoder().encode($('phrases').value), `${stem()}.txt`, 'text/plain;charset=utf-8'));
   $('save-source').addEventListener('click', async () => {

@@ -313,6 +313,36 @@ try:
         now = (value_of("phrases"), value_of("source"), value_of("filename"), value_of("description"))
         check(now == kept, f"{name} changes nothing {[(a[:40], b[:40]) for a, b in zip(kept, now) if a != b]}")
         check(gap < 1000, f"no frame longer than a second while {name} is refused ({gap:.0f} ms)")
+    # Phrases saved as Windows-1252: VelmoLayout's own word on their bytes, and nothing changes.
+    with open(os.path.join(work, "latin.txt"), "wb") as f:
+        f.write("People | \u00dcber Caf\u00e9\n".encode("cp1252"))
+    by_id("open").send_keys(os.path.join(work, "latin.txt"))
+    wait_for("return document.getElementById('open-message').textContent.includes('latin.txt is not opened')",
+             "the Windows-1252 phrases refused")
+    said = by_id("open-message").text
+    check("latin.txt:1: error: invalid UTF-8 in the phrase at column 10 (byte 0xDC); save the file as UTF-8" in said,
+          f"VelmoLayout says how to save the phrases: {said!r}")
+    now = (value_of("phrases"), value_of("source"), value_of("filename"), value_of("description"))
+    check(now == kept, "and nothing changes")
+
+    # A word list of 100,000 lines without categories: the refusals capped as the diagnostics are.
+    paste("phrases", "".join(f"word{i}\n" for i in range(100_000)))
+    wait_for("return document.getElementById('phrase-errors').children.length > 0", "the refusals")
+    listed = driver.execute_script("const e = document.getElementById('phrase-errors'); "
+                                   "return [e.children.length, e.lastElementChild.textContent];")
+    check(listed == [1001, "100000 lines refused; the first 1000 are listed."], f"the refusals capped: {listed}")
+    paste("phrases", "Place | Lake Geneva\n")
+    wait_for("return document.getElementById('phrase-errors').children.length === 0", "no refusal")
+
+    # A file name no file system takes is shortened, and the download saves.
+    by_id("filename").clear()
+    by_id("filename").send_keys("n" * 300)
+    by_id("build").click()
+    wait_for("return !document.getElementById('download').hidden", "the long-named build")
+    check(link.get_attribute("download") == "n" * 120 + ".pdb" and "shortened to 120" in by_id("summary").text,
+          f"the file name shortened: {len(link.get_attribute('download'))} characters")
+    link.click()
+    check(len(downloaded("n" * 120 + ".pdb")) == 96 + 83, "and the database saved")
 
     # 4. A database opened: VelmoDump's source and its boards.
     by_id("open").send_keys(os.path.join(work, "native.pdb"))
