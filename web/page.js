@@ -98,7 +98,34 @@
     $('source-note').textContent = note ||
       (state.shownWhole ? '' : `A large source: its first ${source.value.split('\n').length - 1} lines are shown, ` +
         `and it is checked and built whole (${bytes.length} bytes). Edit it in a text editor.`);
+    // A return that no line feed follows ends no line for VelmoDB, but the
+    // text area shows one there and would make it a line feed at the first
+    // edit: such a source stays as it is until the author converts it.
+    const lone = loneReturns(bytes);
+    $('convert-returns').hidden = lone === 0;
+    if (lone > 0) {
+      source.readOnly = true;
+      $('source-note').textContent = `This source has ${lone} carriage return${lone === 1 ? '' : 's'} without a ` +
+        'line feed, which VelmoDB does not take as line ends: the text area shows lines there that VelmoDB reads ' +
+        'as one. It is checked and built as VelmoDB reads it; to edit it here, convert those returns to line feeds.';
+    }
   }
+
+  function loneReturns(bytes) {
+    let n = 0;
+    for (let i = bytes.indexOf(13); i >= 0; i = bytes.indexOf(13, i + 1)) if (bytes[i + 1] !== 10) ++n;
+    return n;
+  }
+  $('convert-returns').addEventListener('click', () => {
+    const bytes = state.source;
+    const out = new Uint8Array(bytes.length);
+    for (let i = 0; i < bytes.length; ++i) out[i] = bytes[i] === 13 && bytes[i + 1] !== 10 ? 10 : bytes[i];
+    withdraw();
+    state.origin = 'own';
+    showSource(out, '');
+    track(refresh());
+    saveSoon();
+  });
 
   // Phrases to source: VelmoLayout, its refusals beside the lines.
   // `restoring`: the page has just opened with the kept work, whose source

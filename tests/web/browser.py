@@ -361,6 +361,21 @@ try:
     check(said == "ERROR:  junk.pdb is no puzzle database: the file is too short for a database header!",
           f"VelmoDump's refusal: {said!r}")
 
+    # A source whose lines end in a return alone is shown as VelmoDB reads it: kept from
+    # edits until converted, and then read as the text area shows it.
+    with open(os.path.join(work, "returns.vdb"), "wb") as f:
+        f.write(laid.replace(b"\n", b"\r"))
+    by_id("open").send_keys(os.path.join(work, "returns.vdb"))
+    wait_for("return !document.getElementById('convert-returns').hidden", "the returns flagged")
+    check(by_id("source").get_attribute("readonly") is not None and "carriage return" in by_id("source-note").text,
+          "a source of lone returns is flagged and kept from edits")
+    check(wait_for("return document.getElementById('diagnostics-count').textContent !== '' && "
+                   "document.querySelectorAll('#boards .board').length === 0", "no board"),
+          "and built as VelmoDB reads it: no puzzle")
+    by_id("convert-returns").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the converted boards")
+    check(by_id("source").get_attribute("readonly") is None, "converted, it can be edited")
+
     # A database whose name the handheld's character set spells: the description comes back,
     # and building it again unchanged gives the very same bytes.
     name = "R\u00e4tsel f\u00fcr M\u00fc\u00dfigg\u00e4nger"
