@@ -12,21 +12,38 @@ function wasmBytes(program) {
   return bytes;
 }
 
-// Bytes written one at a time into a buffer that grows.
+// Bytes written into a buffer that grows: a whole write at a time, as the
+// C library hands over its buffer, not a call for every byte.
 function sink() {
   let bytes = new Uint8Array(1 << 16);
   let length = 0;
+  const room = (more) => {
+    if (length + more <= bytes.length) return;
+    let size = bytes.length * 2;
+    while (size < length + more) size *= 2;
+    const bigger = new Uint8Array(size);
+    bigger.set(bytes.subarray(0, length));
+    bytes = bigger;
+  };
   return {
     put(byte) {
-      if (length === bytes.length) {
-        const bigger = new Uint8Array(bytes.length * 2);
-        bigger.set(bytes);
-        bytes = bigger;
-      }
+      room(1);
       bytes[length++] = byte & 0xff;
+    },
+    write(buffer, offset, count) {
+      room(count);
+      bytes.set(buffer.subarray(offset, offset + count), length);
+      length += count;
+      return count;
     },
     take: () => bytes.slice(0, length),
   };
+}
+
+// The standard streams' writes go to their sinks whole.
+function writeWhole(FS, fd, into) {
+  const stream = FS.getStream(fd);
+  stream.stream_ops = { ...stream.stream_ops, write: (s, buffer, offset, count) => into.write(buffer, offset, count) };
 }
 
 async function run(program, args, files) {
@@ -41,7 +58,11 @@ async function run(program, args, files) {
       WebAssembly.instantiate(compiled[program], imports).then((instance) => done(instance));
       return {};
     },
-    preRun: [(m) => m.FS.init(() => null, stdout.put, stderr.put)],
+    preRun: [(m) => {
+      m.FS.init(() => null, stdout.put, stderr.put);
+      writeWhole(m.FS, 1, stdout);
+      writeWhole(m.FS, 2, stderr);
+    }],
     print: () => {},
     printErr: () => {},
     onExit: (code) => { status = code; },
