@@ -32,19 +32,37 @@
   // The handheld's character set, as the browser knows it.
   const cp1252 = new TextDecoder('windows-1252');
   const utf8 = new TextDecoder('utf-8');
-  const toCp1252 = (() => {
+  const cp1252Byte = (() => {
     const map = new Map();
     for (let b = 255; b >= 0; --b) map.set(cp1252.decode(new Uint8Array([b])), b);
-    const encoder = new TextEncoder();
-    return (text) => {
-      const out = [];
-      for (const ch of text) {
-        const b = map.get(ch);
-        if (b !== undefined) out.push(b); else out.push(...encoder.encode(ch));
-      }
-      return new Uint8Array(out);
-    };
+    return (ch) => map.get(ch);
   })();
+  const encoder = new TextEncoder();
+  // Text typed here as the bytes the programs read: a character the
+  // handheld's set lacks becomes its UTF-8 bytes, and is listed in
+  // `foreign` with its line and the column of its first byte.
+  const toCp1252 = (text, foreign = null) => {
+    const out = [];
+    let line = 1;
+    let column = 1;
+    for (const ch of text) {
+      const b = cp1252Byte(ch);
+      if (b !== undefined) {
+        out.push(b);
+      } else {
+        const bytes = encoder.encode(ch);
+        if (foreign) foreign.push({ line, column, ch, bytes });
+        out.push(...bytes);
+      }
+      if (ch === '\n') {
+        ++line;
+        column = 1;
+      } else {
+        column += b !== undefined ? 1 : encoder.encode(ch).length;
+      }
+    }
+    return new Uint8Array(out);
+  };
   const lines = (bytes) => utf8.decode(bytes).split('\n').filter((l) => l !== '');
 
   // Big sources are kept as bytes and shown in part: a text area would take
@@ -58,6 +76,7 @@
   const state = {
     source: new Uint8Array(0), shownWhole: true, records: [], page: 0, generation: 0,
     origin: 'phrases', laid: null, inFlight: new Set(), building: false, unsaved: false, layouts: 0,
+    foreign: [],
   };
 
   // Work in flight (layouts, checks), which Build waits for.
@@ -85,6 +104,7 @@
 
   function showSource(bytes, note) {
     state.source = bytes;
+    state.foreign = [];
     const text = cp1252.decode(bytes.length > kShownMax ? bytes.subarray(0, kShownMax) : bytes);
     state.shownWhole = bytes.length <= kShownMax;
     const source = $('source');
@@ -164,6 +184,7 @@
       li.append(button);
       return li;
     }));
+    rove(errors);
     if (refused.length > kDiagnosticsMax) {
       const li = document.createElement('li');
       li.className = 'error';
@@ -237,7 +258,13 @@
   }
 
   function showDiagnostics(check) {
-    const all = lines(check.stdout);
+    // A character typed here that the handheld lacks: what the programs
+    // read in its place, at its line and column, first.
+    const typed = state.foreign.map(({ line, column, ch, bytes }) =>
+      `source.vdb:${line}:${column}: error: '${ch}' (U+${ch.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}) ` +
+      `has no cell on the handheld, which shows Windows-1252 characters only: VelmoDB reads the ${bytes.length} ` +
+      `bytes ${cp1252.decode(bytes)} in its place`);
+    const all = [...typed, ...lines(check.stdout)];
     const list = $('diagnostics');
     const items = [];
     for (const line of all.slice(0, kDiagnosticsMax)) {
@@ -261,6 +288,7 @@
       items.push(li);
     }
     list.replaceChildren(...items);
+    rove(list);
     const errors = all.filter((l) => / error: /.test(l)).length;
     const shown = all.length > kDiagnosticsMax ? `, the first ${kDiagnosticsMax} shown` : '';
     $('diagnostics-count').textContent = all.length === 0
@@ -438,6 +466,7 @@
       // The description comes back, so that building it again gives the same file.
       const name = dumpedName(r.stdout);
       if (name) $('description').value = name;
+      describeDescription();
       message.textContent = said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`;
       message.className = said ? 'warning' : '';
       state.origin = 'own';
@@ -489,7 +518,8 @@
 
   const layOutSoon = debounce(layOut, 300);
   const editSoon = debounce(() => {
-    state.source = toCp1252($('source').value);
+    state.foreign = [];
+    state.source = toCp1252($('source').value, state.foreign);
     state.origin = 'own';
     $('source-note').textContent = '';
     return refresh();
@@ -499,6 +529,22 @@
   for (const id of ['description', 'filename']) {
     $(id).addEventListener('input', () => { withdraw(); saveSoon(); });
   }
+
+  // The description's rule as it is typed: 1 to 31 characters of the
+  // handheld's set. VelmoDB's own message is the one a build shows.
+  function describeDescription() {
+    const chars = [...$('description').value];
+    const lacking = chars.find((ch) => cp1252Byte(ch) === undefined);
+    const note = $('description-note');
+    let text;
+    if (chars.length === 0) text = 'Empty: the handheld needs a name of 1 to 31 characters.';
+    else if (lacking) text = `'${lacking}' is not in the handheld's character set (Windows-1252): write another character.`;
+    else if (chars.length > 31) text = `${chars.length} characters: at most 31 fit the handheld's name.`;
+    else text = `${chars.length} of 31 characters.`;
+    note.textContent = text;
+    note.className = chars.length === 0 || lacking || chars.length > 31 ? 'error' : '';
+  }
+  $('description').addEventListener('input', describeDescription);
   $('build').addEventListener('click', build);
   $('open').addEventListener('change', (e) => { if (e.target.files[0]) track(open(e.target.files[0])); });
 
@@ -565,6 +611,7 @@
     $('phrases').value = '';
     $('phrase-errors').replaceChildren();
     $('description').value = 'My puzzles';
+    describeDescription();
     $('filename').value = 'puzzles';
     state.origin = 'phrases';
     showSource(new Uint8Array(0), '');
@@ -601,8 +648,37 @@
     if (state.origin === 'own' || $('phrases').value.trim() === '') await refresh();
   }
   $('start-afresh').hidden = true;
-  $('boards-previous').addEventListener('click', () => { --state.page; drawBoards(); });
-  $('boards-next').addEventListener('click', () => { ++state.page; drawBoards(); });
+  // Paging keeps the focus on a control: at either end, on the other button.
+  $('boards-previous').addEventListener('click', () => {
+    --state.page;
+    drawBoards();
+    if ($('boards-previous').disabled) $('boards-next').focus();
+  });
+  $('boards-next').addEventListener('click', () => {
+    ++state.page;
+    drawBoards();
+    if ($('boards-next').disabled) $('boards-previous').focus();
+  });
+
+  // A list of diagnostics is one Tab stop: the arrow keys, Home and End move
+  // within it.
+  function rove(list) {
+    const buttons = [...list.querySelectorAll('button')];
+    buttons.forEach((b, i) => { b.tabIndex = i === 0 ? 0 : -1; });
+  }
+  for (const id of ['diagnostics', 'phrase-errors']) {
+    $(id).addEventListener('keydown', (e) => {
+      const buttons = [...$(id).querySelectorAll('button')];
+      const at = buttons.indexOf(document.activeElement);
+      if (at < 0) return;
+      const to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: buttons.length - 1 }[e.key];
+      if (to === undefined || to < 0 || to >= buttons.length) return;
+      e.preventDefault();
+      buttons[at].tabIndex = -1;
+      buttons[to].tabIndex = 0;
+      buttons[to].focus();
+    });
+  }
   // A dropped file is opened; dragged text still drops into a text area.
   const carriesFiles = (e) => [...(e.dataTransfer?.types || [])].includes('Files');
   document.addEventListener('dragover', (e) => {
@@ -618,5 +694,6 @@
     if (e.dataTransfer.files[0]) track(open(e.dataTransfer.files[0]));
   });
   drawBoards();
-  track(restore());
+  describeDescription();
+  track(restore().then(describeDescription));
 })();

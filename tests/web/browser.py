@@ -207,16 +207,29 @@ try:
     for scheme in ("light", "dark"):
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
                                {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
-        for width in (360, 1920):
+        for width in (320, 360, 1920):
             driver.set_window_size(width, 1100)
             driver.execute_script("window.scrollTo(0, 0);")
             time.sleep(0.3)
-            overflow = driver.execute_script("return document.documentElement.scrollWidth > window.innerWidth;")
+            overflow = driver.execute_script("return document.documentElement.scrollWidth > "
+                                             "document.documentElement.clientWidth;")
             check(not overflow, f"no sideways scrolling at {width} px")
+            small = driver.execute_script("""return [...document.querySelectorAll('button, input, select, a[href]')]
+                .filter(e => e.offsetParent !== null).map(e => [e.id || e.textContent.slice(0, 20), e.getBoundingClientRect()])
+                .filter(([, r]) => r.width < 24 || r.height < 24).map(([n, r]) => `${n} ${r.width.toFixed(0)}x${r.height.toFixed(0)}`);""")
+            check(small == [], f"every target at least 24 x 24 px at {width} px: {small}")
             driver.save_screenshot(os.path.join(out, f"velmodb-{scheme}-{width}.png"))
     print(f"     screenshots in {out}")
     driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
     driver.set_window_size(1280, 900)
+
+    # The description's rule as it is typed: its three reasons, and the count.
+    for typed, said in (("", "Empty: the handheld needs a name of 1 to 31 characters."),
+                        ("x" * 32, "32 characters: at most 31 fit the handheld's name."),
+                        ("Fun \U0001F600", "'\U0001F600' is not in the handheld's character set (Windows-1252): write another character."),
+                        ("Caf\u00e9 \u20ac pack", "11 of 31 characters.")):
+        paste("description", typed)
+        check(by_id("description-note").text == said, f"the description {typed!r}: {by_id('description-note').text!r}")
 
     # An invalid description: VelmoDB's own message, no download.
     field = by_id("description")
@@ -375,6 +388,44 @@ try:
     by_id("convert-returns").click()
     wait_for("return document.querySelectorAll('#boards .board').length === 3", "the converted boards")
     check(by_id("source").get_attribute("readonly") is None, "converted, it can be edited")
+
+    # A character the handheld lacks, typed into the source: an error at its line and
+    # column, although the bytes it becomes pass natively as a row of 14.
+    typed = "1**************\n2**Morning*Te\u03a9\n3*On The Porch!\n4**************\n5Daily Ritual\n"
+    by_id("source").clear()
+    by_id("source").send_keys(typed)
+    wait_for("return document.querySelectorAll('#diagnostics li').length > 0", "the typed character's error")
+    first = driver.execute_script("""const li = document.querySelector('#diagnostics li');
+        return [li.dataset.line, li.dataset.column, li.dataset.severity, li.textContent];""")
+    check(first[:3] == ["2", "14", "error"] and "'\u03a9' (U+03A9) has no cell on the handheld" in first[3],
+          f"the typed character diagnosed: {first}")
+    with open(os.path.join(work, "omega.vdb"), "wb") as f:
+        f.write(typed.encode("utf-8"))
+    check(run_native("VelmoCheck", ["omega.vdb"], work).returncode == 0, "which the native check, on its bytes, passes")
+
+    # 60 diagnostics are one Tab stop on the way from the source to Build, the arrow keys
+    # move within them; paging to the last page keeps the focus on a control.
+    by_id("source").clear()
+    by_id("source").send_keys("".join(f"// {i}\n7\n" for i in range(60)))
+    wait_for("return document.querySelectorAll('#diagnostics li').length === 60", "60 diagnostics")
+    by_id("source").click()
+    presses = 0
+    while driver.execute_script("return document.activeElement.id") != "build" and presses < 100:
+        driver.switch_to.active_element.send_keys(Keys.TAB)
+        presses += 1
+    check(presses <= 8, f"{presses} Tab presses from the source to Build past 60 diagnostics")
+    first_button = driver.find_element(By.CSS_SELECTOR, "#diagnostics button")
+    first_button.send_keys(Keys.END)
+    at = driver.execute_script("const b = [...document.querySelectorAll('#diagnostics button')];"
+                               "return b.indexOf(document.activeElement);")
+    check(at == 59, f"End moves to the last diagnostic ({at})")
+    by_id("source").clear()
+    by_id("source").send_keys("".join(f"1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cat {i}\n"
+                                      for i in range(30)))
+    wait_for("return /of 30$/.test(document.getElementById('boards-range').textContent)", "30 boards")
+    by_id("boards-next").send_keys(Keys.ENTER)
+    check(driver.execute_script("return document.activeElement.id") == "boards-previous",
+          "at the last page the focus is on Previous")
 
     # A database whose name the handheld's character set spells: the description comes back,
     # and building it again unchanged gives the very same bytes.

@@ -9,7 +9,8 @@ import threading
 
 # The browser's own update service, which no flag of this chromium turns off
 # entirely; anything else that reaches the listener came from a page.
-BROWSER_SERVICES = ("update.googleapis.com", "clients2.google.com", "accounts.google.com")
+# (gvt1.com is the download host of those updates.)
+BROWSER_SERVICES = ("update.googleapis.com", "clients2.google.com", "accounts.google.com", ".gvt1.com")
 
 
 class Requests:
