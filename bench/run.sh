@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELMODB_TESTS=OFF -DVELMODB_BENCH=ON >/dev/null
-cmake --build build-bench -j 4 --target VelmoDB VelmoCheck bench_floor >/dev/null
+cmake --build build-bench -j 4 --target VelmoDB VelmoCheck VelmoLayout bench_floor >/dev/null
 echo "$(date -u +%Y-%m-%d), $(nproc) cores"
 perl bench/bench.pl build-bench "$@"
 # The page's times, where Emscripten and chromium are there.
@@ -14,6 +14,6 @@ if command -v emcmake >/dev/null && command -v chromium >/dev/null && /usr/bin/p
   cmake --build build-bench-web -j 4 >/dev/null
   source=$(mktemp)
   perl bench/gen.pl 65534 > "$source"
-  /usr/bin/python3 bench/web.py build-bench-web/velmodb.html "$source"
+  /usr/bin/python3 bench/web.py build-bench-web/velmodb.html "$source" 7 build-bench
   rm -f "$source"
 fi

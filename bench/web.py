@@ -2,18 +2,23 @@
 """In-browser times of the page's work on a 65534-puzzle pack: VelmoLayout
 on its phrases, VelmoCheck and VelmoDB on its source, each through
 velmo.run in headless chromium (the programs in the page's Web Worker),
-median of several runs. Run through bench/run.sh.
-    web.py VELMODB_HTML SOURCE.vdb [runs]"""
+median of several runs; beside them the native programs' times on the same
+files, as processes, and the goal: the page within 3 times the native time.
+Run through bench/run.sh.
+    web.py VELMODB_HTML SOURCE.vdb [runs [NATIVE_BUILD_DIR]]"""
 import os
 import statistics
+import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import chromium  # noqa: E402
 
 page, source = (os.path.abspath(a) for a in sys.argv[1:3])
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+native = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
 phrases = "".join(f"Cat {i} | Morning tea number {i} on the porch\n" for i in range(65534)).encode()
 driver = chromium.start(tempfile.mkdtemp(), chromium.Requests())
 driver.set_script_timeout(600)
@@ -28,6 +33,19 @@ try:
              ("check", "VelmoCheck", ["in.vdb"], "in.vdb", "source"),
              ("build", "VelmoDB", ["in.vdb", "out.pdb", "Bench"], "in.vdb", "source")]
     print(f"in the browser ({driver.capabilities.get('browserVersion', '?')}), {runs} runs, median:")
+    work = tempfile.mkdtemp()
+    with open(os.path.join(work, "phrases.txt"), "wb") as f:
+        f.write(phrases)
+    with open(os.path.join(work, "in.vdb"), "wb") as f:
+        f.write(open(source, "rb").read())
+
+    def native_ms(program, args):
+        times = []
+        for _ in range(runs + 1):
+            started = time.perf_counter()
+            subprocess.run([os.path.join(native, program), *args], cwd=work, stdout=subprocess.DEVNULL, check=False)
+            times.append(1000 * (time.perf_counter() - started))
+        return statistics.median(times[1:])
     for name, program, args, file, data in steps:
         times = []
         for _ in range(runs + 1):
@@ -38,6 +56,13 @@ try:
             if ms < 0:
                 raise SystemExit(f"{program} failed")
             times.append(ms)
-        print(f"  {name:7s} {program:12s} {statistics.median(times[1:]):8.1f} ms")
+        page_ms = statistics.median(times[1:])
+        if native:
+            own = native_ms(program, args)
+            ratio = page_ms / own
+            print(f"  {name:7s} {program:12s} {page_ms:8.1f} ms, native {own:6.1f} ms: {ratio:4.1f} x, "
+                  f"within 3 x: {'met' if ratio <= 3 else 'MISSED'}")
+        else:
+            print(f"  {name:7s} {program:12s} {page_ms:8.1f} ms")
 finally:
     driver.quit()

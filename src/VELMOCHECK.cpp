@@ -55,6 +55,7 @@ void FileTrouble(const char* path) {
 
 int main(int argc, char** argv) {
   Arguments(argc, argv);
+  BlockOutput();
   BinaryInput();
   int files = 0;
   switch (ReadOptions(kProgram, argc, argv, files)) {

@@ -97,6 +97,7 @@ constexpr char kHelp[] =
 
 int main(int argc, char** argv) {
   Arguments(argc, argv);
+  BlockOutput();
   const bool strict = TakeStrict(argc, argv);
   const OptionKind kind = argc == 2 ? KindOf(argv[1]) : OptionKind::kOperand;
   if (kind == OptionKind::kHelp) {

@@ -41,6 +41,7 @@ constexpr char kHelp[] =
 
 int main(int argc, char** argv) {
   Arguments(argc, argv);
+  BlockOutput();
   BinaryInput();
   int files = 0;
   switch (ReadOptions(kProgram, argc, argv, files)) {

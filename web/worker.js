@@ -59,6 +59,14 @@ async function run(program, args, files) {
       return {};
     },
     preRun: [(m) => {
+      // A file written block by block grows to twice its room, not by an
+      // eighth: a database of megabytes is otherwise copied ten times over.
+      const memfs = m.FS.filesystems.MEMFS;
+      const expand = memfs.expandFileStorage;
+      memfs.expandFileStorage = (node, capacity) => {
+        const room = node.contents ? node.contents.length : 0;
+        expand(node, capacity > room ? Math.max(capacity, 2 * room) : capacity);
+      };
       m.FS.init(() => null, stdout.put, stderr.put);
       writeWhole(m.FS, 1, stdout);
       writeWhole(m.FS, 2, stderr);
@@ -70,7 +78,9 @@ async function run(program, args, files) {
   const FS = module.FS;
   FS.mkdir('/work');
   FS.chdir('/work');
-  for (const [name, bytes] of Object.entries(files || {})) FS.writeFile(name, bytes);
+  // The files as their bytes came, and back as they are left: no copy
+  // either way (the worker's bytes are its own, a copy of the page's).
+  for (const [name, bytes] of Object.entries(files || {})) FS.writeFile(name, bytes, { canOwn: true });
   try {
     status = module.callMain(args);
   } catch (e) {
@@ -80,7 +90,8 @@ async function run(program, args, files) {
   const out = {};
   for (const name of FS.readdir('/work')) {
     if (name === '.' || name === '..') continue;
-    if (FS.isFile(FS.stat(name).mode)) out[name] = FS.readFile(name);
+    const { node } = FS.lookupPath(name);
+    if (FS.isFile(node.mode)) out[name] = FS.filesystems.MEMFS.getFileDataAsTypedArray(node);
   }
   return { status, stdout: stdout.take(), stderr: stderr.take(), files: out };
 }
@@ -91,7 +102,8 @@ self.onmessage = (event) => {
   queue = queue.then(async () => {
     try {
       const result = await run(program, args, files);
-      const transfer = [result.stdout.buffer, result.stderr.buffer, ...Object.values(result.files).map((f) => f.buffer)];
+      const transfer = [...new Set([result.stdout.buffer, result.stderr.buffer,
+        ...Object.values(result.files).map((f) => f.buffer)])];
       self.postMessage({ id, result }, transfer);
     } catch (e) {
       self.postMessage({ id, error: String(e && e.stack || e) });

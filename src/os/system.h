@@ -18,6 +18,11 @@ std::FILE* OpenFile(const char* path, const char* mode);
 // Standard input is read as bytes: the programs translate text themselves.
 void BinaryInput();
 
+// Standard output in whole blocks where the C library would hand it over
+// a line at a time to a slow layer (the web build's, where each write is a
+// call into JavaScript); elsewhere it is buffered as the system does it.
+void BlockOutput();
+
 // A write to a pipe whose reader has gone, or past the file size limit,
 // fails with an error the run reports, rather than killing the run before
 // it can remove its temporary names.

@@ -11,6 +11,8 @@ std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path
 
 void BinaryInput() {}
 
+void BlockOutput() {}
+
 void WritesFailRatherThanSignal() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);

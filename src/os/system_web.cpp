@@ -11,6 +11,8 @@ std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path
 
 void BinaryInput() {}
 
+void BlockOutput() { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
+
 // The web build has no signals.
 void WritesFailRatherThanSignal() {}
 

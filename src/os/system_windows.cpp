@@ -50,6 +50,8 @@ std::FILE* OpenFile(const char* path, const char* mode) {
 
 void BinaryInput() { _setmode(_fileno(stdin), _O_BINARY); }
 
+void BlockOutput() {}
+
 // Windows has neither signal: such writes fail already.
 void WritesFailRatherThanSignal() {}
 
