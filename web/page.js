@@ -76,7 +76,7 @@
   const state = {
     source: new Uint8Array(0), shownWhole: true, records: [], page: 0, generation: 0,
     origin: 'phrases', laid: null, inFlight: new Set(), building: false, unsaved: false, layouts: 0,
-    foreign: [],
+    foreign: [], refused: [],
   };
 
   // Work in flight (layouts, checks), which Build waits for.
@@ -155,6 +155,7 @@
     const errors = $('phrase-errors');
     const generation = ++state.layouts;
     if (phrases.trim() === '') {
+      state.refused = [];
       errors.replaceChildren();
       $('phrases').setAttribute('aria-invalid', 'false');
       // Clearing the phrases removes exactly their puzzles.
@@ -168,9 +169,41 @@
     }
     const r = await velmo.run('VelmoLayout', ['phrases.txt'], { 'phrases.txt': new TextEncoder().encode(phrases) });
     if (generation !== state.layouts) return;
-    // The first refusals, as many as the diagnostics, and how many there are.
-    const refused = lines(r.stderr);
-    errors.replaceChildren(...refused.slice(0, kDiagnosticsMax).map((line) => {
+    state.refused = lines(r.stderr);
+    showRefused();
+    const refused = state.refused;
+    $('phrases').setAttribute('aria-invalid', refused.length > 0 ? 'true' : 'false');
+    if (state.origin !== 'phrases' && state.source.length > 0 && !same(state.source, r.stdout)) {
+      if (!restoring) askToReplace(r.stdout);
+      return;
+    }
+    state.origin = 'phrases';
+    showSource(r.stdout, '');
+    await refresh();
+  }
+
+  // The line the author is still typing: the caret at its end, in the
+  // phrase box. Its refusal waits until the caret leaves it, so that it is
+  // not announced at every pause.
+  function lineBeingTyped() {
+    const area = $('phrases');
+    if (document.activeElement !== area || area.selectionStart !== area.selectionEnd) return 0;
+    const at = area.selectionStart;
+    const text = area.value;
+    if (at < text.length && text[at] !== '\n') return 0;
+    return text.slice(0, at).split('\n').length;
+  }
+
+  // The first refusals, as many as the diagnostics, and how many there are.
+  function showRefused() {
+    const errors = $('phrase-errors');
+    const refused = state.refused;
+    const typing = lineBeingTyped();
+    const shown = refused.filter((line) => {
+      const m = /^phrases\.txt:(\d+): error: /.exec(line);
+      return !(m && Number(m[1]) === typing);
+    });
+    errors.replaceChildren(...shown.slice(0, kDiagnosticsMax).map((line) => {
       const m = /^phrases\.txt:(\d+): error: (.*)$/.exec(line);
       const li = document.createElement('li');
       const button = document.createElement('button');
@@ -191,15 +224,17 @@
       li.textContent = `${refused.length} lines refused; the first ${kDiagnosticsMax} are listed.`;
       errors.append(li);
     }
-    $('phrases').setAttribute('aria-invalid', refused.length > 0 ? 'true' : 'false');
-    if (state.origin !== 'phrases' && state.source.length > 0 && !same(state.source, r.stdout)) {
-      if (!restoring) askToReplace(r.stdout);
-      return;
-    }
-    state.origin = 'phrases';
-    showSource(r.stdout, '');
-    await refresh();
   }
+  // Once the caret leaves the line, or the box, what was held back is shown.
+  let typedLine = 0;
+  const caretMoved = () => {
+    const now = lineBeingTyped();
+    if (now !== typedLine) {
+      typedLine = now;
+      if (state.refused.length) showRefused();
+    }
+  };
+  for (const event of ['keyup', 'click', 'blur']) $('phrases').addEventListener(event, caretMoved);
 
   function same(a, b) {
     if (a.length !== b.length) return false;
@@ -576,7 +611,17 @@
     return text;
   };
   const fromLatin1 = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+  // Beyond this, storing would take the page longer than a moment and
+  // the browser's storage is full anyway: the author is told at once.
+  const kKeptMax = 4 * 1024 * 1024;
   function save() {
+    if (state.source.length > kKeptMax) {
+      state.unsaved = true;
+      $('start-afresh').hidden = false;
+      $('work-note').textContent = 'This source is too large for the browser to keep: use Save phrases and ' +
+        'Save source before you leave the page.';
+      return;
+    }
     const work = {
       phrases: $('phrases').value, source: toLatin1(state.source), origin: state.origin,
       description: $('description').value, filename: $('filename').value,

@@ -96,6 +96,28 @@ def paste(name, text):
         a.value = arguments[1]; a.dispatchEvent(new Event('input', {bubbles: true}));""", name, text)
 
 
+AXE = os.environ.get("VELMODB_AXE", "")
+axe_source = open(AXE, encoding="utf-8").read() if AXE and os.path.exists(AXE) else None
+AXE_RULES = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]
+
+
+def accessible(state):
+    """axe-core's WCAG 2.2 AA and best-practice rules on the page as it is, light and dark."""
+    if axe_source is None:
+        return
+    for scheme in ("light", "dark"):
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                               {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        if not driver.execute_script("return !!window.axe"):
+            driver.execute_script(axe_source)
+        found = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+            axe.run(document, {runOnly: {type: 'tag', values: arguments[0]}, resultTypes: ['violations']})
+              .then(r => done(r.violations.map(v => `${v.id}: ${v.nodes.map(n => n.target.join(' ')).join(', ')}`)),
+                    e => done([String(e)]));""", AXE_RULES)
+        check(found == [], f"axe-core finds no violation {state}, {scheme}: {found}")
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+
 def longest_frame_while(action):
     """The longest gap between animation frames while `action` runs: the page frozen for that long."""
     driver.execute_script("""window.velmoGap = 0; let last = performance.now();
@@ -125,6 +147,7 @@ try:
 
     driver.get("file://" + page)
     check(driver.title.startswith("VelmoDB"), "the page opens from file://")
+    accessible("as the page opens")
 
     # Every control has a name a screen reader reads.
     unnamed = driver.execute_script("""
@@ -154,6 +177,7 @@ try:
         "return [...document.querySelectorAll('#phrase-errors button')].map(b => [b.dataset.line, b.textContent]);")
     check(errors == [["3", "Line 3: no '|' between category and phrase: write CATEGORY | PHRASE"]],
           f"VelmoLayout's refusal at its line: {errors}")
+    accessible("with a refused phrase")
 
     # The source is VelmoLayout's, byte for byte.
     with open(os.path.join(work, "phrases.txt"), "w", encoding="utf-8") as f:
@@ -175,6 +199,21 @@ try:
         check(value_of("phrases") == phrases, "a new tab brings the phrases back")
     driver.close()
     driver.switch_to.window(first_tab)
+
+    # A line still being typed is not refused at every pause; once the caret leaves it, it is.
+    area = by_id("phrases")
+    driver.execute_script("const a = document.getElementById('phrases'); a.focus();"
+                          "a.setSelectionRange(a.value.length, a.value.length);")
+    area.send_keys("Still typing")
+    time.sleep(1.0)
+    refused_lines = lambda: driver.execute_script(  # noqa: E731
+        "return [...document.querySelectorAll('#phrase-errors button')].map(b => b.dataset.line);")
+    check(refused_lines() == ["3"], f"the line being typed is not refused yet: {refused_lines()}")
+    area.send_keys(Keys.ENTER)
+    wait_for("return [...document.querySelectorAll('#phrase-errors button')].some(b => b.dataset.line === '5')",
+             "the refusal once the line is left")
+    paste("phrases", phrases)
+    wait_for("return document.querySelectorAll('#phrase-errors button').length === 1", "the phrases as before")
 
     # 3. Build and download: the bytes VelmoDB writes natively.
     with open(os.path.join(work, "pack.vdb"), "wb") as f:
@@ -289,6 +328,7 @@ try:
     check(f"VelmoDB stopped at line {line}" in by_id("summary").text and f"Invalid line length on line {line}!"
           in by_id("summary").text, f"the stopped build says where: {by_id('summary').text!r}")
     check("partial" in link.text and link.get_attribute("download") == "mistake.pdb", f"marked partial: {link.text!r}")
+    accessible("after a build with diagnostics")
     run_native("VelmoDB", ["mistake.vdb", "partial.pdb", "Partial"], work)
     link.click()
     check(downloaded("mistake.pdb") == open(os.path.join(work, "partial.pdb"), "rb").read(),
@@ -498,4 +538,8 @@ finally:
 if failures:
     print(f"{len(failures)} checks failed")
     sys.exit(1)
+if axe_source is None:
+    print(f"every other check passed; axe-core is not installed ({AXE or 'VELMODB_AXE unset'}): "
+          "the accessibility checks are skipped")
+    sys.exit(77)
 print("every check passed")
