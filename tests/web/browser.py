@@ -186,6 +186,12 @@ try:
     shown = driver.execute_script("return document.getElementById('source').value;")
     check(shown.encode("cp1252") == laid.replace(b"phrases.txt", b"phrases.txt"), "the source is VelmoLayout's")
 
+    # Save phrases and Save source give the author's text as files.
+    by_id("save-phrases").click()
+    check(downloaded("puzzles.txt") == phrases.encode("utf-8"), "Save phrases gives the phrases in UTF-8")
+    by_id("save-source").click()
+    check(downloaded("puzzles.vdb") == laid, "Save source gives the source as VelmoDB reads it")
+
     # The work kept: a reload, and a new tab of the same browser, bring it back.
     driver.refresh()
     if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the boards after a reload"):
