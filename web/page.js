@@ -534,7 +534,7 @@
         $('phrases').value = strict;
         message.textContent = `Opened ${file.name} as phrases.`;
         message.className = '';
-        state.origin = 'phrases';
+        // Their puzzles join as typed ones do: an own source is not replaced unasked.
         await layOut();
         saveSoon();
         return;

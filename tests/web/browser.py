@@ -355,6 +355,20 @@ try:
     wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board")
     check(value_of("source").startswith("// phrases.txt:1: North Sea and more"), "replacing lays the phrases out")
     paste("phrases", "")
+    # Nor does opening a phrase file replace an opened source unasked.
+    with open(os.path.join(work, "again.vdb"), "wb") as f:
+        f.write(mistake)
+    by_id("open").send_keys(os.path.join(work, "again.vdb"))
+    wait_for("return document.getElementById('open-message').textContent.includes('again.vdb as puzzle source')",
+             "the source opened again")
+    with open(os.path.join(work, "words.txt"), "w", encoding="utf-8") as f:
+        f.write("Sea | North Sea\n")
+    by_id("open").send_keys(os.path.join(work, "words.txt"))
+    wait_for("return !document.getElementById('replace-ask').hidden", "the question for a phrase file")
+    check(value_of("source").encode("cp1252") == mistake, "an opened phrase file leaves the opened source as it was")
+    by_id("replace-source").click()
+    wait_for("return document.getElementById('source').value.includes('North Sea')", "the phrase file's puzzle")
+    paste("phrases", "")
 
     # What is not text is refused, and nothing the author has changes, the file name included;
     # the page never freezes meanwhile.
