@@ -46,6 +46,7 @@
     let line = 1;
     let column = 1;
     for (const ch of text) {
+      const before = out.length;
       const b = cp1252Byte(ch);
       if (b !== undefined) {
         out.push(b);
@@ -58,7 +59,7 @@
         ++line;
         column = 1;
       } else {
-        column += b !== undefined ? 1 : encoder.encode(ch).length;
+        column += out.length - before;
       }
     }
     return new Uint8Array(out);
@@ -167,7 +168,7 @@
       }
       return;
     }
-    const r = await velmo.run('VelmoLayout', ['phrases.txt'], { 'phrases.txt': new TextEncoder().encode(phrases) });
+    const r = await velmo.run('VelmoLayout', ['phrases.txt'], { 'phrases.txt': encoder.encode(phrases) });
     if (generation !== state.layouts) return;
     state.refused = lines(r.stderr);
     showRefused();
@@ -593,13 +594,12 @@
     a.remove();
     setTimeout(() => URL.revokeObjectURL(a.href), 60000);
   }
-  const stem = () => fileStem().name;
   $('save-phrases').addEventListener('click', () =>
-    offer(new TextEncoder().encode($('phrases').value), `${stem()}.txt`, 'text/plain;charset=utf-8'));
+    offer(encoder.encode($('phrases').value), `${fileStem().name}.txt`, 'text/plain;charset=utf-8'));
   $('save-source').addEventListener('click', async () => {
     editSoon.flush();
     await settled();
-    offer(state.source, `${stem()}.vdb`, 'application/octet-stream');
+    offer(state.source, `${fileStem().name}.vdb`, 'application/octet-stream');
   });
 
   // The work is kept in this browser as it changes and comes back when the
