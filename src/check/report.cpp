@@ -1,6 +1,7 @@
 #include "check/report.h"
 
 #include <cstdarg>
+#include <cstdio>
 
 namespace velmo {
 
@@ -68,6 +69,45 @@ void ReportList(Reporter& r, const Place& at, Severity severity, const char* for
   std::vfprintf(out, format, args);
   std::fputc('\n', out);
   if (r.caret && at.text && at.column > 0) ShowLine(r, at);
+}
+
+namespace {
+
+void Tell(Voice& v, const Place& at, Severity severity, const char* format, std::va_list args) {
+  if (v.before) v.before(v.context);
+  ReportList(*v.reporter, at, severity, format, args);
+  if (severity == Severity::kError && v.firstError == 0) v.firstError = at.line;
+}
+
+}  // namespace
+
+void Say(Voice& v, Severity severity, std::size_t column, const char* format, ...) {
+  const Place at{v.file, v.line, column, column > 0 ? v.shown : nullptr, v.shownLength};
+  std::va_list args;
+  va_start(args, format);
+  Tell(v, at, severity, format, args);
+  va_end(args);
+}
+
+void SayAt(Voice& v, unsigned long line, std::size_t column, Severity severity, const char* format, ...) {
+  const Place at{v.file, line, column, nullptr, 0};
+  std::va_list args;
+  va_start(args, format);
+  Tell(v, at, severity, format, args);
+  va_end(args);
+}
+
+const char* KindsText(unsigned mask, char* out) {
+  int kinds[5];
+  int n = 0;
+  for (int k = 0; k < 5; ++k) {
+    if (mask & (1u << k)) kinds[n++] = k + 1;
+  }
+  char* at = out + std::sprintf(out, n == 1 ? "kind" : "kinds");
+  for (int i = 0; i < n; ++i) {
+    at += std::sprintf(at, "%s%d", i == 0 ? " " : i == n - 1 ? " and " : ", ", kinds[i]);
+  }
+  return out;
 }
 
 }  // namespace velmo

@@ -39,4 +39,29 @@ void PrintFileName(std::FILE* out, const char* name);
 VELMO_PRINTF(4, 0) void ReportList(Reporter& r, const Place& at, Severity severity, const char* format,
                                               std::va_list args);
 
+// One source's diagnostics: its name, the line being read, and the first
+// error, where VelmoDB stops. `before`, when set, runs ahead of every
+// diagnostic, so that one a part holds back comes out in its place.
+struct Voice {
+  const char* file;
+  Reporter* reporter;
+  unsigned long line;
+  const char* shown;  // the line as read, for the caret
+  std::size_t shownLength;
+  unsigned long firstError;
+  void (*before)(void* context);
+  void* context;
+};
+
+// About the line being read; `column` 0 for none.
+VELMO_PRINTF(4, 5) void Say(Voice& v, Severity severity, std::size_t column, const char* format, ...);
+
+// About another line, or one read earlier and decided on only now.
+VELMO_PRINTF(5, 6) void SayAt(Voice& v, unsigned long line, std::size_t column, Severity severity,
+                              const char* format, ...);
+
+// "kind 3", "kinds 3 and 5", "kinds 2, 3 and 5": the kinds set in `mask`,
+// bit 0 for kind 1. `out` holds 32 bytes.
+const char* KindsText(unsigned mask, char* out);
+
 }  // namespace velmo

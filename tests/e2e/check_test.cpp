@@ -90,7 +90,9 @@ TEST(VelmoCheck, Errors) {
       {"every error of the file, one each", "7\n" + kClean + "5\n5\n" + kClean,
        "1:1: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
        "8:1: error: line kind 5 came twice before its puzzle was complete (first on line 7)\n"
-       "9: warning: this puzzle is the same as the one begun on line 2, as stored (letters lowered, corners marked)\n",
+       "13: warning: puzzle begun on line 13 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops it "
+       "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles "
+       "from there on: blank lines between puzzles show where)\n",
        1},
       {"line counting: CRs dropped, a line of 254 read as two",
        "// " + std::string(251, 'x') + "\r\n9\n",
@@ -267,7 +269,7 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        a + "\n" + puzzle("b", "2345") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "112345") + "\n" +
            puzzle("e", "12345") + "\n" + puzzle("f", "2345") + "\n" + puzzle("g", "12345"),
        "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
-       "pairs every puzzle after it out of step\n"
+       "pairs the puzzles after it out of step until line 25\n"
        "31: warning: puzzle begun on line 31 lacks kind 1: VelmoDB completes it with line 36 of the next puzzle and "
        "pairs every puzzle after it out of step\n",
        0},

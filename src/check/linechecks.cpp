@@ -1,0 +1,169 @@
+#include "check/linechecks.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "charset/charset.h"
+#include "source/record.h"
+
+namespace velmo {
+
+namespace {
+
+// Flags, in bit 7 of each byte, the bytes outside ' ' to '~'. No carry
+// crosses a byte: each sum stays below 0x100.
+std::uint64_t Unprintable(std::uint64_t x) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t low = x & ~kHigh;
+  const std::uint64_t below = ~(low + 0x6060606060606060ull) & kHigh;  // under 0x20
+  const std::uint64_t del = (low + 0x0101010101010101ull) & kHigh;     // 0x7F
+  return (x & kHigh) | below | del;
+}
+
+// Whether the `length` bytes at `text` are all printable ASCII. A puzzle
+// line's text (at most 16 bytes, with 16 readable) is one lane; longer text
+// is read a word at a time, two overlapping words covering 8 to 16 bytes.
+bool Printable(const unsigned char* text, std::size_t length) {
+#if defined(__SSE2__)
+  if (length <= 16) {
+    // Signed, bytes from 0x80 up fall below ' ' too.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i bad = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+    return (static_cast<std::uint32_t>(_mm_movemask_epi8(bad)) & ((1u << length) - 1)) == 0;
+  }
+#endif
+  if (length < 8) {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (static_cast<unsigned char>(text[i] - 0x20) >= 0x5F) return false;
+    }
+    return true;
+  }
+  std::size_t i = 0;
+  for (; i + 8 < length; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text + i, sizeof w);
+    if (Unprintable(w) != 0) return false;
+  }
+  std::uint64_t w;
+  std::memcpy(&w, text + length - 8, sizeof w);
+  return Unprintable(w) == 0;
+}
+
+bool Unmarked(unsigned char cell) { return cell != kCorner && cell != kBlankCell; }
+
+// The bytes of a line that is not printable ASCII through and through: apart,
+// since most lines are, and the common path stays short.
+__attribute__((noinline, cold)) void CheckUnusualText(Voice& v, std::size_t lead, int index,
+                                                      const unsigned char* text, std::size_t length) {
+  const bool row = index < static_cast<int>(kBoardRows);
+  const bool corners = row && (index == 0 || index == static_cast<int>(kBoardRows) - 1);
+  std::size_t i = 0;
+  char where[16];
+  if (row) {
+    std::snprintf(where, sizeof where, "row %d", index + 1);
+  } else {
+    std::strcpy(where, "the category");
+  }
+  bool control = false;
+  bool utf8 = false;
+  for (; i < length; ++i) {
+    const unsigned char b = text[i];
+    if (corners && (i == 0 || i == kCells - 1)) continue;
+    if (!control && (b < 0x20 || b == 0x7F)) {
+      control = true;
+      if (b == '\t') {
+        Say(v, Severity::kWarning, lead + 2 + i,
+            "a tab in %s is stored as a character of its own, which the handheld cannot show%s", where,
+            row ? "; write '*' for a blank cell" : "");
+      } else {
+        Say(v, Severity::kWarning, lead + 2 + i,
+            "control byte 0x%02X in %s is stored as it is; the handheld cannot show it", unsigned{b}, where);
+      }
+    }
+    std::size_t size;
+    // Only where the author meant a character the handheld has: other bytes
+    // that happen to decode are Windows-1252 text as it should be.
+    std::uint32_t code;
+    if (!utf8 && b >= 0xC2 && (code = DecodeUtf8(text + i, length - i, size)) != kInvalidUtf8 &&
+        ToWindows1252(code) >= 0x80) {
+      utf8 = true;
+      Say(v, Severity::kWarning, lead + 2 + i,
+          "'%.*s' is written in UTF-8, as %zu bytes, but the handheld shows one byte a cell in its own Latin "
+          "character set, close to Windows-1252: it shows as %zu wrong characters; save the file as Windows-1252",
+          static_cast<int>(size), reinterpret_cast<const char*>(text + i), size, size);
+    }
+  }
+}
+
+}  // namespace
+
+void CheckText(Voice& v, std::size_t lead, int index, const unsigned char* text, std::size_t length) {
+  if (!Printable(text, length)) CheckUnusualText(v, lead, index, text, length);
+}
+
+std::size_t UnmarkedCorner(std::size_t lead, int index, const unsigned char* text, unsigned char& cell) {
+  if (index != 0 && index != static_cast<int>(kBoardRows) - 1) return 0;
+  if (Unmarked(text[0])) {
+    cell = text[0];
+    return lead + 2;
+  }
+  if (Unmarked(text[kCells - 1])) {
+    cell = text[kCells - 1];
+    return lead + 2 + kCells - 1;
+  }
+  return 0;
+}
+
+void SayCorner(Voice& v, std::size_t column, unsigned char cell) {
+  if (cell > 0x20 && cell < 0x7F) {
+    Say(v, Severity::kWarning, column,
+        "corner cell holds '%c'; the corners are not part of the board, and VelmoDB stores them as '*'", cell);
+  } else {
+    Say(v, Severity::kWarning, column,
+        "corner cell holds byte 0x%02X; the corners are not part of the board, and VelmoDB stores them as '*'",
+        unsigned{cell});
+  }
+}
+
+bool StartsWithByteOrderMark(const Voice& v, std::size_t lead, const char* text, std::size_t length) {
+  return v.line == 1 && lead == 0 && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0;
+}
+
+void SayByteOrderMark(Voice& v) {
+  Say(v, Severity::kError, 1,
+      "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without it, "
+      "as Windows-1252");
+}
+
+void SayNotALineKind(Voice& v, std::size_t lead, const char* text) {
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first > 0x20 && first < 0x7F) {
+    Say(v, Severity::kError, lead + 1, "'%c' is not a line kind: puzzle lines start with 1 to 5, comments with //",
+        first);
+  } else {
+    Say(v, Severity::kError, lead + 1,
+        "byte 0x%02X is not a line kind: puzzle lines start with 1 to 5, comments with //", unsigned{first});
+  }
+}
+
+void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells) {
+  if (index < static_cast<int>(kBoardRows)) {
+    const std::size_t at = cells < kCells ? cells : kCells;
+    Say(v, Severity::kError, lead + 2 + at,
+        "row %d has %zu cells; a row needs exactly %zu (write a blank last cell as '*')", index + 1, cells, kCells);
+  } else {
+    Say(v, Severity::kError, lead + 2 + kCategoryMax, "category has %zu characters; at most %zu", cells,
+        kCategoryMax);
+  }
+}
+
+bool FitsKind(int kind, std::size_t length) {
+  return kind == static_cast<int>(kCategoryRow) ? length <= kCategoryMax : length == kCells;
+}
+
+}  // namespace velmo

@@ -1,0 +1,219 @@
+#include "check/pairing.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace velmo {
+
+namespace {
+
+bool Normal(const Block& b) {
+  if (b.lines != 5) return false;
+  for (unsigned char n : b.count) {
+    if (n != 1) return false;
+  }
+  return true;
+}
+
+// One line less than a puzzle, of five kinds, or one more, with every kind.
+bool OneLineOff(const Block& b) {
+  bool all = true, once = true;
+  for (unsigned char n : b.count) {
+    all = all && n >= 1;
+    once = once && n <= 1;
+  }
+  return (b.lines == 4 && once) || (b.lines == 6 && all);
+}
+
+void CloseBlock(Pairing& p) {
+  const Block& b = p.block;
+  if (!b.inStep) ++p.outOfStep;
+  if (Normal(b)) {
+    ++p.normal;
+    return;
+  }
+  if (!OneLineOff(b)) {
+    p.irregular = true;
+    return;
+  }
+  if (p.deviationCount == Pairing::kDeviationsMax) {
+    p.tooMany = true;
+    return;
+  }
+  p.deviations[p.deviationCount] = b;
+  if (b.completes == 0) p.awaiting = p.deviationCount;
+  ++p.deviationCount;
+}
+
+void OpenBlock(Pairing& p, unsigned long line, int collected) {
+  p.block = {line, {}, 0, collected == 0, 0, 0, 0};
+  if (collected != 0) return;
+  for (int i = p.deviationCount - 1; i >= 0 && p.deviations[i].backInStep == 0; --i) {
+    if (p.deviations[i].inStep) p.deviations[i].backInStep = line;
+  }
+}
+
+// How far `order` is rotated from `pattern`: 1 to 4, or 0 when it is none of those.
+int RotationOf(const unsigned char pattern[5], const unsigned char order[5]) {
+  for (int by = 1; by < 5; ++by) {
+    bool same = true;
+    for (int i = 0; i < 5 && same; ++i) same = order[i] == pattern[(i + by) % 5];
+    if (same) return by;
+  }
+  return 0;
+}
+
+void Ordered(Pairing& p, const Collection& c) {
+  Rotation& r = p.rotation;
+  if (p.havePattern) {
+    if (r.active && std::memcmp(r.order, c.order, sizeof r.order) == 0) return;
+    const int by = r.active ? 0 : RotationOf(p.pattern, c.order);
+    if (by > 0) {
+      r = {true, by, c.start, c.kindLine[p.pattern[0]], {}};
+      std::memcpy(r.order, c.order, sizeof r.order);
+      p.orderChanged = true;
+      return;
+    }
+    if (std::memcmp(p.pattern, c.order, sizeof p.pattern) != 0) p.orderChanged = true;
+  }
+  // The file's own order, or another its author chose.
+  r.active = false;
+  std::memcpy(p.pattern, c.order, sizeof p.pattern);
+  p.havePattern = true;
+}
+
+const char* const kEveryAfter = "every puzzle after it out of step";
+
+// The tail of a pairing warning: how far VelmoDB pairs out of step.
+const char* Until(unsigned long back, char* out) {
+  if (back == 0) return kEveryAfter;
+  std::snprintf(out, 64, "the puzzles after it out of step until line %lu", back);
+  return out;
+}
+
+void SayLacks(Voice& v, unsigned long start, unsigned missing, unsigned long taken, unsigned long back) {
+  char kinds[32], until[64];
+  SayAt(v, start, 0, Severity::kWarning,
+        "puzzle begun on line %lu lacks %s: VelmoDB completes it with line %lu of the next puzzle and pairs %s", start,
+        KindsText(missing, kinds), taken, Until(back, until));
+}
+
+void SayRepeats(Voice& v, unsigned long line, unsigned doubled, unsigned long back) {
+  char kinds[32], until[64];
+  SayAt(v, line, 0, Severity::kWarning,
+        "line %lu repeats %s of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and %s", line,
+        KindsText(doubled, kinds), Until(back, until));
+}
+
+// Each block one line off that VelmoDB entered in step; whether it pairs out of step at the end.
+bool SayDeviations(Pairing& p, Voice& v, bool& said) {
+  bool outAtEnd = false;
+  for (int i = 0; i < p.deviationCount; ++i) {
+    const Block& b = p.deviations[i];
+    if (!b.inStep) continue;
+    unsigned missing = 0, doubled = 0;
+    for (int k = 0; k < 5; ++k) {
+      missing |= b.count[k] == 0 ? 1u << k : 0u;
+      doubled |= b.count[k] > 1 ? 1u << k : 0u;
+    }
+    if (b.lines == 4) SayLacks(v, b.start, missing, b.completes, b.backInStep);
+    else SayRepeats(v, b.repeat, doubled, b.backInStep);
+    said = true;
+    outAtEnd = b.backInStep == 0;
+  }
+  return outAtEnd;
+}
+
+}  // namespace
+
+void StartPairing(Pairing& p) {
+  std::memset(&p, 0, sizeof p);
+  p.awaiting = -1;
+  p.firstKind = -1;
+}
+
+void PairGap(Pairing& p) { p.gap = p.seenLine; }
+
+void PairLine(Pairing& p, int kind, unsigned long line, int collected) {
+  if (!p.seenLine) {
+    p.seenLine = true;
+    p.firstKind = kind;
+    OpenBlock(p, line, collected);
+  } else if (p.gap) {
+    p.gap = false;
+    p.gapped = true;
+    CloseBlock(p);
+    OpenBlock(p, line, collected);
+  }
+  Block& b = p.block;
+  if (b.count[kind] > 0 && b.repeat == 0) b.repeat = line;
+  if (b.count[kind] < 255) ++b.count[kind];
+  ++b.lines;
+}
+
+void PairRekind(Pairing& p, int from, int to, unsigned long line) {
+  Block& b = p.block;
+  if (line < b.start || b.count[from] == 0) return;
+  --b.count[from];
+  if (b.count[to] < 255) ++b.count[to];
+}
+
+void PairRestore(Pairing& p, unsigned restored) {
+  for (int k = 0; k < 5; ++k) {
+    if ((restored & (1u << k)) && p.block.count[k] < 255) {
+      ++p.block.count[k];
+      ++p.block.lines;
+    }
+  }
+}
+
+void PairStored(Pairing& p, const Collection& c, unsigned long last) {
+  ++p.stored;
+  if (p.block.start == c.start) {
+    p.block.completes = last;
+  } else if (p.awaiting >= 0 && p.deviations[p.awaiting].start == c.start) {
+    p.deviations[p.awaiting].completes = last;
+    p.awaiting = -1;
+  }
+  if (!c.damaged) Ordered(p, c);
+}
+
+int Anchor(const Pairing& p) { return p.havePattern ? p.pattern[0] : p.firstKind; }
+
+void EndPairing(Pairing& p, const Collection& left, Voice& v) {
+  // The last block is the incomplete puzzle itself when it holds only that.
+  const bool lastIsLeft = p.seenLine && p.block.inStep && p.block.start == left.start && left.lines > 0;
+  if (p.seenLine && !lastIsLeft) CloseBlock(p);
+  if (left.lines == 0 || left.damaged) return;
+
+  bool said = false;
+  const bool separated = p.gapped && !p.irregular && !p.tooMany && p.normal >= 2 &&
+                         p.normal > static_cast<unsigned long>(p.deviationCount);
+  if (separated && SayDeviations(p, v, said)) return;
+  const Rotation& r = p.rotation;
+  if (!said && r.active && std::memcmp(left.order, r.order, static_cast<std::size_t>(left.lines)) == 0) {
+    // Paired out of step from the first rotated puzzle on: a line left
+    // out of the puzzle there, or written twice just before it.
+    unsigned kinds = 0;
+    for (int i = 0; i < 5; ++i) {
+      if (r.by <= 2 ? i < r.by : i >= r.by) kinds |= 1u << p.pattern[i];
+    }
+    if (r.by <= 2) SayLacks(v, r.start, kinds, r.taken, 0);
+    else SayRepeats(v, r.start, kinds, 0);
+    return;
+  }
+  // Whether the file proves the pairing in step up to the incomplete puzzle.
+  const bool byGaps = lastIsLeft && p.gapped && !p.irregular && p.deviationCount == 0 && p.outOfStep == 0;
+  const bool byOrder = p.havePattern && !p.orderChanged &&
+                       std::memcmp(left.order, p.pattern, static_cast<std::size_t>(left.lines)) == 0;
+  const bool told = p.stored == 0 || byGaps || byOrder;
+  char kinds[32];
+  SayAt(v, left.start, 0, Severity::kWarning,
+        "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it%s", left.start,
+        KindsText(Lacking(left), kinds),
+        told ? ""
+             : " (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of "
+               "different puzzles from there on: blank lines between puzzles show where)");
+}
+
+}  // namespace velmo

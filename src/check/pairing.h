@@ -1,0 +1,87 @@
+// The pairing analysis: fed the puzzle lines VelmoDB takes (as mended) and
+// the gaps (blank and comment lines) between them, it knows which lines
+// each stored puzzle is made of, and says where the file itself proves
+// that VelmoDB paired lines of two written puzzles.
+//
+// Its proofs, weighed at the end, and only when lines are left over there,
+// since a source VelmoDB stores to its last line may have its gaps anywhere:
+//   - gaps: every block (the lines between two gaps) holds one line of each
+//     kind, but for a few that hold one line less or one more; the first
+//     of those entered in step is where the pairing went wrong, and each
+//     one entered in step again after it;
+//   - order: the stored puzzles come in a rotation of the file's order of
+//     kinds from one puzzle to the incomplete one at the end.
+// Where neither tells, the warning on the incomplete puzzle says that a
+// line may be missing from an earlier one.
+#pragma once
+
+#include <cstdint>
+
+#include "check/collection.h"
+#include "check/report.h"
+
+namespace velmo {
+
+struct Block {
+  unsigned long start;
+  unsigned char count[5];    // its lines of each kind
+  int lines;
+  bool inStep;               // VelmoDB had no line of a puzzle collected as it began
+  unsigned long repeat;      // its first line of a kind it already held
+  unsigned long completes;   // the line that completes the stored puzzle begun at `start`
+  unsigned long backInStep;  // the first block after it entered in step, for a block that put VelmoDB out of step
+};
+
+// Stored puzzles whose kinds come in one rotation of the file's order.
+struct Rotation {
+  bool active;
+  int by;
+  unsigned long start;  // the first puzzle so stored
+  unsigned long taken;  // its line of the kind that begins the file's puzzles
+  unsigned char order[5];
+};
+
+struct Pairing {
+  bool seenLine;
+  bool gap;  // a gap since the last puzzle line
+  Block block;
+  unsigned long normal;       // closed blocks of one line of each kind
+  unsigned long outOfStep;    // blocks entered out of step
+  bool irregular;             // a block neither normal nor one line off
+  bool gapped;                // a gap came between puzzle lines
+  static constexpr int kDeviationsMax = 64;
+  Block deviations[kDeviationsMax];  // blocks one line off, as closed
+  int deviationCount;
+  bool tooMany;
+  int awaiting;  // the deviation whose stored puzzle is still being collected, -1 for none
+  unsigned char pattern[5];  // the file's order of kinds: the last stored puzzle's outside a rotation
+  bool havePattern;
+  bool orderChanged;
+  int firstKind;  // the kind of the file's first puzzle line, -1 for none yet
+  Rotation rotation;
+  unsigned long stored;
+};
+
+void StartPairing(Pairing& p);
+
+void PairGap(Pairing& p);
+
+// A line VelmoDB takes as kind `kind`, with `collected` lines of its puzzle before it.
+void PairLine(Pairing& p, int kind, unsigned long line, int collected);
+
+// The earlier line of `from` taken as kind `to`, by a mend.
+void PairRekind(Pairing& p, int from, int to, unsigned long line);
+
+// Lines of the kinds in `restored` mended into the puzzle being collected.
+void PairRestore(Pairing& p, unsigned restored);
+
+// The puzzle collected is complete and stored; `last` its last line.
+void PairStored(Pairing& p, const Collection& c, unsigned long last);
+
+// The kind that begins the file's puzzles, -1 while not known.
+int Anchor(const Pairing& p);
+
+// What the end of the source proves, said through `v`; `left` holds the lines left over.
+void EndPairing(Pairing& p, const Collection& left, Voice& v);
+
+}  // namespace velmo

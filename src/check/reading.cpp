@@ -1,0 +1,107 @@
+#include "check/reading.h"
+
+#include <cstring>
+
+#include "source/cleanup.h"
+
+namespace velmo {
+
+namespace {
+
+constexpr std::size_t kCapacity = sizeof(DroppedBytes::returns) / sizeof(DroppedBytes::returns[0]);
+constexpr std::uint64_t kSeveral = 1ull << 63;  // marks a run of returns in the queue
+
+// The lone carriage returns dropped from the line just read, which ends at
+// text offset `end` and took `taken` characters: one warning, at the first.
+void ReportReturns(DroppedBytes& d, Voice& v, std::uint64_t end, std::size_t taken) {
+  const std::uint64_t start = end - taken;
+  std::size_t returns = 0;
+  std::uint64_t first = 0;
+  while (d.head < d.tail && (d.returns[d.head % kCapacity] & ~kSeveral) < end) {
+    const std::uint64_t entry = d.returns[d.head++ % kCapacity];
+    const std::uint64_t at = entry & ~kSeveral;
+    if (at < start) continue;
+    if (returns == 0) first = at;
+    returns += (entry & kSeveral) ? 2 : 1;
+  }
+  if (returns == 0) return;
+  const bool more = returns > 1 || d.lost;
+  d.lost = false;
+  Say(v, Severity::kWarning, static_cast<std::size_t>(first - start) + 1,
+      "a carriage return without a line feed stood before this character%s and is dropped: lines end at line "
+      "feeds only",
+      more ? " (one of several on this line)" : "");
+}
+
+}  // namespace
+
+void StartDropped(DroppedBytes& d) {
+  d.head = d.tail = 0;
+  d.lost = false;
+  d.ctrlZ = false;
+  d.cutBefore = false;
+}
+
+void OnDrop(void* context, Dropped what, std::uint64_t at) {
+  auto& d = *static_cast<DroppedBytes*>(context);
+  if (what != Dropped::kLoneReturn) {
+    d.ctrlZ = true;
+    d.ctrlZLast = what == Dropped::kLastCtrlZ;
+    d.ctrlZAt = at;
+    return;
+  }
+  // A run of returns is one entry: they all stood before the same
+  // character. Runs have characters between them, and a line holds at most
+  // kLineMax, so one line's entries and a block's fit the queue.
+  if (d.tail > d.head) {
+    std::uint64_t& last = d.returns[(d.tail - 1) % kCapacity];
+    if ((last & ~kSeveral) == at) {
+      last |= kSeveral;
+      return;
+    }
+  }
+  if (d.tail - d.head == kCapacity) {
+    d.lost = true;
+    return;
+  }
+  d.returns[d.tail++ % kCapacity] = at;
+}
+
+void CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end) {
+  if (l.taken == kLineMax && l.text[kLineMax - 1] != '\n') {
+    if (!d.cutBefore) {
+      Say(v, Severity::kWarning, 0,
+          "line has more than %zu characters: VelmoDB cuts it after character %zu and reads the rest as line %lu",
+          kLineMax - 1, kLineMax, v.line + 1);
+    }
+    d.cutBefore = true;
+  } else {
+    d.cutBefore = false;
+  }
+  if (d.head < d.tail) ReportReturns(d, v, end, l.taken);
+  for (std::size_t i = l.length + 1; i < l.taken; ++i) {
+    const char ch = l.text[i];
+    if (ch != '\0' && ch != ' ' && ch != '\t' && ch != '\n') {
+      Say(v, Severity::kWarning, l.length + 1,
+          "a NUL byte ends this line's text here: VelmoDB ignores the rest of the line");
+      break;
+    }
+  }
+}
+
+void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, std::size_t taken,
+                    std::uint64_t start) {
+  v.shown = text;
+  v.shownLength = taken;
+  // A Ctrl-Z as the file's last byte is the old end-of-file mark, and harmless.
+  if (d.ctrlZ && (!d.ctrlZLast || std::fgetc(in) != EOF)) {
+    Say(v, Severity::kWarning, static_cast<std::size_t>(d.ctrlZAt - start) + 1,
+        "a Ctrl-Z ends the text here: VelmoDB ignores everything after it");
+    return;
+  }
+  if (taken > 0 && Trim(text, std::strlen(text)).length > 0) {
+    Say(v, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it: end it with a line feed");
+  }
+}
+
+}  // namespace velmo

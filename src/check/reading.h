@@ -1,0 +1,41 @@
+// What reading the text drops or cuts, as VelmoDB reads it: carriage
+// returns, a Ctrl-Z and what follows it, the rest of a line after a NUL,
+// lines longer than one read, a last line without a line feed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "check/report.h"
+#include "source/sourcepass.h"
+#include "source/textreader.h"
+
+namespace velmo {
+
+struct DroppedBytes {
+  // Translated-text offsets of dropped carriage returns not yet matched to a line.
+  std::uint64_t returns[kTextBlock + kBufferSize];
+  std::size_t head;
+  std::size_t tail;
+  bool lost;            // the queue was full: a return went uncounted
+  bool ctrlZ;           // a Ctrl-Z ended the text
+  bool ctrlZLast;       // ... as the last byte of its block
+  std::uint64_t ctrlZAt;
+  bool cutBefore;       // the line before was cut at kLineMax
+};
+
+void StartDropped(DroppedBytes& d);
+
+// The reader's report of each byte it drops; `context` is the DroppedBytes.
+void OnDrop(void* context, Dropped what, std::uint64_t at);
+
+// What reading did to the line just read, which ends at text offset `end`.
+void CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end);
+
+// What the last read left: a line without its line feed (`taken`
+// characters at `text`, NUL-ended), a Ctrl-Z with text after it. `start`
+// is the text offset where that line began.
+void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, std::size_t taken,
+                    std::uint64_t start);
+
+}  // namespace velmo

@@ -1,0 +1,219 @@
+#include "check/recovery.h"
+
+#include <cstring>
+
+#include "check/linechecks.h"
+#include "source/record.h"
+
+namespace velmo {
+
+namespace {
+
+// What each finding is worth, against the errors a mend leads to.
+constexpr int kErrorCost = 4;
+constexpr int kInOrder = 1;  // a line of a puzzle that keeps the file's order of kinds
+constexpr int kAtGap = 1;    // a gap where a puzzle ends
+constexpr int kNoneLeft = 3;
+constexpr int kTidy = 1;     // a corner warning a mend leaves out, or brings
+
+void Add(Recovery& r, MendKind how, int kind, int to, bool placed, bool whole = false) {
+  if (r.mends == kMends) return;
+  for (int i = 0; i < r.mends; ++i) {
+    const Mend& m = r.mend[i];
+    if (m.how == how && m.kind == kind && m.to == to) return;
+  }
+  r.mend[r.mends++] = {how, kind, to, placed, whole};
+}
+
+// Whether the kinds of `partial` come in `order` in the same sequence.
+bool Keeps(const unsigned char* partial, int n, const unsigned char order[5]) {
+  int j = 0;
+  for (int i = 0; i < 5 && j < n; ++i) j += order[i] == partial[j];
+  return j == n;
+}
+
+// The order a mend's puzzles are weighed against: the file's, or else the
+// last puzzle it stored; null before it stored one.
+const unsigned char* Reference(const Recovery& r, int i) {
+  return r.havePattern ? r.pattern : r.haveRef[i] ? r.ref[i] : nullptr;
+}
+
+// A puzzle a mend's collection completes: its lines taken since the error
+// count as in order when it keeps the order of the file, or else of the
+// last puzzle stored. Where neither is known, the first puzzle sets it, and
+// counts when it keeps the order of the lines collected before the error.
+void Completed(Recovery& r, int i) {
+  const unsigned char* ref = Reference(r, i);
+  if (ref ? std::memcmp(r.order[i], ref, 5) == 0 : r.carried[i] || Keeps(r.partial, r.partialLines, r.order[i])) {
+    r.score[i] += kInOrder * r.taken[i];
+  }
+  if (!r.havePattern) {
+    std::memcpy(r.ref[i], r.order[i], 5);
+    r.haveRef[i] = true;
+  }
+  r.carried[i] = false;
+  r.have[i] = 0;
+  r.lines[i] = 0;
+  r.taken[i] = 0;
+}
+
+// The next line of a mend's collection, of kind `k`; `held` for a line
+// after the error, which weighs. A kind the collection has is an error
+// under that mend, and begins the next puzzle.
+void Take(Recovery& r, int i, int k, bool held) {
+  const unsigned bit = 1u << k;
+  if (r.have[i] & bit) {
+    r.score[i] -= kErrorCost;
+    r.have[i] = 0;
+    r.lines[i] = 0;
+    r.taken[i] = 0;
+    r.carried[i] = false;
+  }
+  r.have[i] = static_cast<unsigned char>(r.have[i] | bit);
+  r.order[i][r.lines[i]++] = static_cast<unsigned char>(k);
+  r.taken[i] += held;
+  if (r.lines[i] == 5) Completed(r, i);
+}
+
+void Gap(Recovery& r, int i) {
+  if (r.lines[i] == 0) ++r.ends[i];
+  else r.inside[i] = true;
+}
+
+// Whether line text `cells` as a row of kind `kind` would draw a corner warning.
+bool Cornered(int kind, const char* cells) {
+  unsigned char cell;
+  return UnmarkedCorner(0, kind, reinterpret_cast<const unsigned char*>(cells), cell) != 0;
+}
+
+void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e) {
+  const Mend& m = r.mend[i];
+  const bool afterGap = e.afterGap;
+  r.have[i] = static_cast<unsigned char>(Have(c));
+  std::memcpy(r.order[i], c.order, sizeof c.order);
+  r.lines[i] = c.lines;
+  r.score[i] = 0;
+  r.ends[i] = 0;
+  r.inside[i] = false;
+  r.haveRef[i] = false;
+  r.carried[i] = c.lines > 0;
+  r.taken[i] = 0;
+  if (m.how == MendKind::kCloseFirst) {
+    // Each line more than one left out is a mistake more.
+    r.score[i] -= kErrorCost * (4 - c.lines);
+    r.have[i] = 0;
+    r.lines[i] = 0;
+    r.carried[i] = false;
+  }
+  if (afterGap && c.lines > 0) Gap(r, i);
+  // A mend that reads a line as a first or last row whose corners hold text
+  // brings a warning; one that reads such a line as another kind takes it away.
+  if (m.how == MendKind::kTake && m.placed && Cornered(m.kind, m.whole ? e.text : e.text + 1)) r.score[i] -= kTidy;
+  if ((m.how == MendKind::kCloseFirst || m.how == MendKind::kRekind) && e.fits && Cornered(m.kind, e.text + 1)) {
+    r.score[i] -= kTidy;
+  }
+  // An earlier line whose text does not fit the kind it is read as is a mistake more.
+  if (m.how == MendKind::kRekind && !FitsKind(m.to, c.kindLength[m.kind])) r.score[i] -= kErrorCost;
+  if (m.how == MendKind::kRekind && (e.cornered & (1u << m.kind))) {
+    r.score[i] += kTidy;
+    if (m.to == 0 || m.to == static_cast<int>(kBoardRows) - 1) r.score[i] -= kTidy;
+  }
+  switch (m.how) {
+    case MendKind::kDrop: break;
+    case MendKind::kTake:
+    case MendKind::kCloseFirst: Take(r, i, m.kind, false); break;
+    case MendKind::kRekind:
+      for (int j = 0; j < r.lines[i]; ++j) {
+        if (r.order[i][j] == m.kind) r.order[i][j] = static_cast<unsigned char>(m.to);
+      }
+      r.have[i] = static_cast<unsigned char>((r.have[i] & ~(1u << m.kind)) | (1u << m.to));
+      Take(r, i, m.kind, false);
+      break;
+  }
+}
+
+int Standing(const Recovery& r, int i) { return r.score[i] + (r.inside[i] ? 0 : kAtGap * r.ends[i]); }
+
+}  // namespace
+
+void BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const unsigned char* pattern) {
+  r.active = true;
+  r.mends = 0;
+  r.held = 0;
+  r.havePattern = pattern != nullptr;
+  if (pattern) std::memcpy(r.pattern, pattern, sizeof r.pattern);
+  std::memcpy(r.partial, c.order, sizeof r.partial);
+  r.partialLines = c.lines;
+  const unsigned have = Have(c);
+  const bool digit = e.length > 0 && e.text[0] >= '0' && e.text[0] <= '9';
+  // The kinds this line's text fits: after its digit, or, where it has
+  // none, as a whole (a kind digit left out).
+  unsigned fitAfter = 0, fitWhole = 0;
+  for (int k = 0; k < kKinds; ++k) {
+    if (e.length > 0 && FitsKind(k, e.length - 1)) fitAfter |= 1u << k;
+    if (!digit && FitsKind(k, e.length)) fitWhole |= 1u << k;
+  }
+  const auto retyped = [&] {
+    for (int k = 0; k < kKinds; ++k) {
+      if (have & (1u << k)) continue;
+      if (fitAfter & (1u << k)) Add(r, MendKind::kTake, k, -1, true);
+      else if (fitWhole & (1u << k)) Add(r, MendKind::kTake, k, -1, true, true);
+    }
+  };
+  if (e.kind >= 0 && (have & (1u << e.kind))) {
+    // A kind its puzzle has: where a gap stands before it, or the kind
+    // begins the file's puzzles, most likely a line was left out before it.
+    if (e.begins) Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
+    Add(r, MendKind::kDrop, -1, -1, false);
+    retyped();
+    for (int k = 0; k < kKinds; ++k) {
+      if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
+    }
+    Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
+  } else if (e.kind >= 0) {
+    // A kind its puzzle lacks, of the wrong length: a line far from any
+    // kind's length is more likely a stray line than a mistyped one.
+    const std::size_t text = e.length - 1;
+    const bool far = e.kind == static_cast<int>(kCategoryRow) ? text > kCategoryMax + 6
+                                                              : text + 3 < kCells || text > kCells + 3;
+    if (far) Add(r, MendKind::kDrop, -1, -1, false);
+    Add(r, MendKind::kTake, e.kind, -1, false);
+    Add(r, MendKind::kDrop, -1, -1, false);
+    retyped();
+  } else {
+    // No kind: a mistyped puzzle line is shaped like one, a row's length or
+    // a digit and a category; other text (a title, a note) belongs to none.
+    const bool shaped = e.length == kCells + 1 || (e.length >= 2 && e.length <= kCategoryMax + 1 && digit);
+    if (!shaped) Add(r, MendKind::kDrop, -1, -1, false);
+    retyped();
+    Add(r, MendKind::kDrop, -1, -1, false);
+  }
+  for (int i = 0; i < r.mends; ++i) Start(r, i, c, e);
+}
+
+bool Weigh(Recovery& r, const Held& h) {
+  r.lines_held[r.held++] = h;
+  for (int i = 0; i < r.mends; ++i) {
+    if (h.gap) Gap(r, i);
+    else Take(r, i, h.kind, true);
+  }
+  return r.held == kLookahead;
+}
+
+Mend ChooseMend(Recovery& r, bool atEnd) {
+  int best = 0;
+  for (int i = 0; i < r.mends; ++i) {
+    if (atEnd) {
+      if (r.lines[i] == 0) r.score[i] += kNoneLeft;
+    } else if (const unsigned char* ref = Reference(r, i)) {
+      // A puzzle under way counts as far as it keeps the order, so that no
+      // mend gains by storing its puzzles a line sooner.
+      if (std::memcmp(r.order[i], ref, static_cast<std::size_t>(r.lines[i])) == 0) r.score[i] += kInOrder * r.taken[i];
+    }
+    if (Standing(r, i) > Standing(r, best)) best = i;
+  }
+  r.active = false;
+  return r.mend[best];
+}
+
+}  // namespace velmo
