@@ -162,7 +162,9 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
       if (c.puzzle.linecheck[k] && c.puzzle.kindLine[k] == c.corner[i].line) cornered |= 1u << k;
     }
   }
-  const ErrorLine e{m.text, length, kind, fits, c.gapBefore, begins, cornered};
+  const Pairing& pairing = c.pairing;
+  const bool separate = pairing.normal > 0 && !pairing.irregular && pairing.outOfStep == 0 && pairing.deviationCount == 0;
+  const ErrorLine e{m.text, length, kind, fits, c.gapBefore, begins, cornered, separate};
   BeginRecovery(c.recovery, c.puzzle, e, c.pairing.havePattern ? c.pairing.pattern : nullptr);
 }
 
@@ -189,6 +191,8 @@ void Line(Check& c, const Held& h, bool reading) {
     Hold(c, h);
   } else if (h.gap) {
     Gap(c);
+  } else if (h.error) {
+    Begin(c, at, h.text, h.length, h.kind, false);
   } else if (c.puzzle.linecheck[h.kind]) {
     char text[32] = {static_cast<char>('1' + h.kind)};
     std::memcpy(text + 1, h.text, sizeof h.text);
@@ -265,6 +269,23 @@ void Settle(Check& c, bool atEnd) {
   while (c.recovery.active) Commit(c, atEnd);
 }
 
+// A line in error under every mend: its mends are weighed once the mends
+// before it are chosen, with the lines after it.
+void LineInError(Check& c, const At& at, const char* text, std::size_t length, int kind) {
+  if (!c.recovery.active) {
+    Begin(c, at, text, length, kind, false);
+    return;
+  }
+  Held h{};
+  h.error = true;
+  h.kind = kind;
+  h.line = at.line;
+  h.lead = at.lead;
+  h.length = length;
+  std::memcpy(h.text, text, length < sizeof h.text ? length : sizeof h.text);
+  Hold(c, h);
+}
+
 void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead) {
   int kind = 0;
   const At at{c.voice.line, lead, true};
@@ -284,15 +305,13 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
         CheckLine(c, text + 3 + rest.lead, rest.length, lead + 3 + rest.lead);
         return;
       }
-      Settle(c, false);
       SayNotALineKind(c.voice, lead, text);
-      Begin(c, at, text, length, -1, false);
+      LineInError(c, at, text, length, -1);
       return;
     }
     case LineVerdict::kInvalidLength:
-      Settle(c, false);
       SayWrongLength(c.voice, lead, kind, length - 1);
-      Begin(c, at, text, length, kind, false);
+      LineInError(c, at, text, length, kind);
       return;
     case LineVerdict::kDuplicate:
     case LineVerdict::kPuzzleLine: break;
@@ -310,6 +329,7 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   CheckLineText(c, lead, kind, text + 1, length - 1);
   Held h;
   h.gap = false;
+  h.error = false;
   h.kind = kind;
   h.line = at.line;
   h.lead = lead;

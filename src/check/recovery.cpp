@@ -63,6 +63,7 @@ void Completed(Recovery& r, int i) {
 void Take(Recovery& r, int i, int k, bool held) {
   const unsigned bit = 1u << k;
   if (r.have[i] & bit) {
+    if (r.clean[i] > r.held) r.clean[i] = r.held;
     r.score[i] -= kErrorCost;
     r.have[i] = 0;
     r.lines[i] = 0;
@@ -94,6 +95,7 @@ void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e) {
   r.lines[i] = c.lines;
   r.score[i] = 0;
   r.ends[i] = 0;
+  r.clean[i] = kLookahead + 1;
   r.inside[i] = false;
   r.haveRef[i] = false;
   r.carried[i] = c.lines > 0;
@@ -108,7 +110,13 @@ void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e) {
   if (afterGap && c.lines > 0) Gap(r, i);
   // A mend that reads a line as a first or last row whose corners hold text
   // brings a warning; one that reads such a line as another kind takes it away.
-  if (m.how == MendKind::kTake && m.placed && Cornered(m.kind, m.whole ? e.text : e.text + 1)) r.score[i] -= kTidy;
+  const char* const read = m.whole ? e.text : e.text + 1;
+  if (m.how == MendKind::kTake && m.placed && Cornered(m.kind, read)) r.score[i] -= kTidy;
+  // A row's text, its blank cells written '*', read as a category is a mistake more.
+  if (m.how == MendKind::kTake && m.kind == static_cast<int>(kCategoryRow) && m.placed &&
+      std::memchr(read, '*', m.whole ? e.length : e.length - 1)) {
+    r.score[i] -= kErrorCost;
+  }
   if ((m.how == MendKind::kCloseFirst || m.how == MendKind::kRekind) && e.fits && Cornered(m.kind, e.text + 1)) {
     r.score[i] -= kTidy;
   }
@@ -132,7 +140,9 @@ void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e) {
   }
 }
 
-int Standing(const Recovery& r, int i) { return r.score[i] + (r.inside[i] ? 0 : kAtGap * r.ends[i]); }
+int Standing(const Recovery& r, int i) {
+  return r.score[i] + (r.gapsSeparate && !r.inside[i] ? kAtGap * r.ends[i] : 0);
+}
 
 }  // namespace
 
@@ -144,6 +154,7 @@ void BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
   if (pattern) std::memcpy(r.pattern, pattern, sizeof r.pattern);
   std::memcpy(r.partial, c.order, sizeof r.partial);
   r.partialLines = c.lines;
+  r.gapsSeparate = e.gapsSeparate;
   const unsigned have = Have(c);
   const bool digit = e.length > 0 && e.text[0] >= '0' && e.text[0] <= '9';
   // The kinds this line's text fits: after its digit, or, where it has
@@ -171,12 +182,16 @@ void BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
   } else if (e.kind >= 0) {
-    // A kind its puzzle lacks, of the wrong length: a line far from any
-    // kind's length is more likely a stray line than a mistyped one.
+    // A kind its puzzle lacks, of the wrong length: a line far from its
+    // kind's length is more likely another kind's, its digit mistyped, or
+    // else a stray line, than one of its kind mistyped.
     const std::size_t text = e.length - 1;
     const bool far = e.kind == static_cast<int>(kCategoryRow) ? text > kCategoryMax + 6
                                                               : text + 3 < kCells || text > kCells + 3;
-    if (far) Add(r, MendKind::kDrop, -1, -1, false);
+    if (far) {
+      retyped();
+      Add(r, MendKind::kDrop, -1, -1, false);
+    }
     Add(r, MendKind::kTake, e.kind, -1, false);
     Add(r, MendKind::kDrop, -1, -1, false);
     retyped();
@@ -195,7 +210,10 @@ bool Weigh(Recovery& r, const Held& h) {
   r.lines_held[r.held++] = h;
   for (int i = 0; i < r.mends; ++i) {
     if (h.gap) Gap(r, i);
-    else Take(r, i, h.kind, true);
+    else if (!h.error) Take(r, i, h.kind, true);
+    // A line in error weighs the same for every mend: it stands for its
+    // kind where the collection lacks that, and is otherwise left out.
+    else if (h.kind >= 0 && !(r.have[i] & (1u << h.kind))) Take(r, i, h.kind, true);
   }
   return r.held == kLookahead;
 }
@@ -210,7 +228,8 @@ Mend ChooseMend(Recovery& r, bool atEnd) {
       // mend gains by storing its puzzles a line sooner.
       if (std::memcmp(r.order[i], ref, static_cast<std::size_t>(r.lines[i])) == 0) r.score[i] += kInOrder * r.taken[i];
     }
-    if (Standing(r, i) > Standing(r, best)) best = i;
+    const int standing = Standing(r, i), bestStanding = Standing(r, best);
+    if (standing > bestStanding || (standing == bestStanding && r.clean[i] > r.clean[best])) best = i;
   }
   r.active = false;
   return r.mend[best];

@@ -33,10 +33,11 @@ struct Mend {
 // A puzzle line or a gap read while mends are weighed.
 struct Held {
   bool gap;
-  int kind;
+  bool error;  // a line in error whatever the mend (no kind, or the wrong length), already reported
+  int kind;    // -1 for a line of no kind
   unsigned long line;
   std::size_t lead;
-  std::size_t length;  // of the text after the digit
+  std::size_t length;  // of the text after the digit; of the whole trimmed text for a line in error
   char text[16];       // that text, with 16 readable bytes
 };
 
@@ -49,6 +50,7 @@ struct ErrorLine {
   bool afterGap;
   bool begins;   // it follows a gap, or is of the kind that begins the file's puzzles
   unsigned cornered;  // the kinds collected whose lines draw a corner warning as they are
+  bool gapsSeparate;  // the file has so far kept its puzzles apart by gaps
 };
 
 constexpr int kLookahead = 32;
@@ -66,6 +68,7 @@ struct Recovery {
   int lines[kMends];
   int score[kMends];
   int ends[kMends];
+  int clean[kMends];  // the lines it reads before its first error
   bool inside[kMends];
   // The order its next puzzle is to keep: the file's, or else the last it stored.
   unsigned char ref[kMends][5];
@@ -76,6 +79,7 @@ struct Recovery {
   bool havePattern;
   unsigned char partial[5];  // the kinds collected before the error, in order
   int partialLines;
+  bool gapsSeparate;
   int held;
   Held lines_held[kLookahead];
 };

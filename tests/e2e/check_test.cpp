@@ -159,6 +159,14 @@ TEST(VelmoCheck, Warnings) {
   for (const Case& c : cases) ExpectDiagnostics(c);
 }
 
+// The line of kind `kind` of a puzzle's lines.
+std::string& Kind(Lines& p, char kind) {
+  for (std::string& line : p) {
+    if (line[0] == kind) return line;
+  }
+  throw std::logic_error("no such kind");
+}
+
 // One mistake gives one diagnostic: in the middle of a long file or in its
 // first puzzle (the parameter's bit 0), in files led by kind 1 or by kind 5
 // (bit 1), with or without comment lines between puzzles.
@@ -169,6 +177,7 @@ TEST_P(OneMistake, OneDiagnostic) {
     const char* why;
     std::function<Lines(Lines)> change;
     std::string plain;  // in the middle of a file written 1 to 5 without comments
+    bool first = true;  // one diagnostic in the file's first puzzle too
   } const mistakes[] = {
       {"a short row", [](Lines p) { p[1].pop_back(); return p; },
        "102:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"},
@@ -190,6 +199,20 @@ TEST_P(OneMistake, OneDiagnostic) {
        "102:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"},
       {"a stray line before the puzzle", [](Lines p) { p.insert(p.begin(), "Puzzles for March"); return p; },
        "101:1: error: 'P' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
+      // First in a file, a line of text that fits a category is as likely a title.
+      {"a category without its 5", [](Lines p) { Kind(p, '5').erase(0, 1); return p; },
+       "105:1: error: 'C' is not a line kind: puzzle lines start with 1 to 5, comments with //\n", false},
+      {"a heading before the puzzle", [](Lines p) {
+         static const std::string heading = "5th set of puzzles: animals";
+         p.insert(p.begin(), heading);
+         return p;
+       },
+       "101:16: error: category has 26 characters; at most 14\n"},
+      {"row 3's digit typed as 4: no corner warning for a row 4 that is none",
+       [](Lines p) { Kind(p, '3')[0] = '4'; return p; },
+       "104:1: error: line kind 4 came twice before its puzzle was complete (first on line 103)\n"},
+      {"row 3 typed as a line of no kind", [](Lines p) { Kind(p, '3')[0] = 'x'; return p; },
+       "103:1: error: 'x' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       {"the first line left out: VelmoDB pairs two puzzles", [](Lines p) { p.erase(p.begin()); return p; },
        "101: warning: puzzle begun on line 101 lacks kind 1: VelmoDB completes it with line 105 of the next puzzle "
        "and pairs every puzzle after it out of step\n"},
@@ -201,6 +224,7 @@ TEST_P(OneMistake, OneDiagnostic) {
   const int at = GetParam() & 1 ? 0 : 20;
   const std::vector<int>& order = orders[GetParam() >> 1];
   for (const Mistake& m : mistakes) {
+    if (at == 0 && !m.first) continue;
     for (bool comments : {false, true}) {
       Sandbox box;
       box.Put("in.vdb", Pack(m.change, comments, at, order));
@@ -273,6 +297,22 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "31: warning: puzzle begun on line 31 lacks kind 1: VelmoDB completes it with line 36 of the next puzzle and "
        "pairs every puzzle after it out of step\n",
        0},
+      {"the category first, then the rows after a blank line",
+       a + "5Cat bbbbb\n\n" + puzzle("bbbbb", "1234") + puzzle("c", "12345"), "", 0},
+      {"a blank line or comment anywhere, the file stored as written",
+       "\n" + a.substr(0, 32) + "// here\n" + a.substr(32) + "\n\n" + b.substr(0, 16) + "\n" + b.substr(16) +
+           puzzle("c", "53142"),
+       "", 0},
+      {"the second lacks row 1 after a blank line, the third follows without one",
+       a + "\n" + puzzle("bbbbb", "2345") + puzzle("c", "12345"),
+       "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 11 of the next puzzle and "
+       "pairs every puzzle after it out of step\n",
+       0},
+      {"a category written twice, a comment line later",
+       a + "5Cat aaaaa\n" + b + "// later\n" + puzzle("c", "12345") + puzzle("d", "12345"),
+       "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and "
+       "every puzzle after it out of step\n",
+       0},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
@@ -281,6 +321,47 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        0},
   };
   for (const Case& c : cases) ExpectDiagnostics(c);
+}
+
+// With several mistakes, the errors are the lines VelmoDB names as each is
+// fixed in turn.
+TEST(VelmoCheck, ErrorsAreVelmoDBsAsEachIsFixed) {
+  const auto errorLines = [](const std::string& out) {
+    std::vector<int> lines;
+    const std::regex error("in\\.vdb:([0-9]+):[0-9]+: error: .*");
+    std::smatch m;
+    for (std::size_t from = 0, lf; (lf = out.find('\n', from)) != std::string::npos; from = lf + 1) {
+      const std::string line = out.substr(from, lf - from);
+      if (std::regex_match(line, m, error)) lines.push_back(std::stoi(m[1]));
+    }
+    return lines;
+  };
+  auto puzzle = [](const std::string& tag, const std::string& order) {
+    const Lines lines = {"1**************", "2****" + tag + "*****", "3*On The Porch!", "4**************", "5Cat " + tag};
+    std::string out;
+    for (char k : order) out += lines[static_cast<std::size_t>(k - '1')] + "\n";
+    return out;
+  };
+  struct Several {
+    const char* why;
+    std::string source;
+    std::vector<int> errors;
+  } const cases[] = {
+      {"5Animals where row 1 belongs, then a row written twice: VelmoDB stops at 13 once line 1 is fixed",
+       "5Animals\n" + puzzle("aaaaa", "2345") + puzzle("bbbbb", "12345") + puzzle("ccccc", "12") +
+           puzzle("ccccc", "2") + puzzle("ccccc", "345") + puzzle("ddddd", "12345"),
+       {5, 13}},
+      {"a heading, a short row and a kind twice",
+       "5th set of puzzles: animals\n" + puzzle("aaaaa", "12345") + "2****bbbbb****\n" +
+           puzzle("bbbbb", "1345") + puzzle("ccccc", "123345"),
+       {1, 7, 15}},
+  };
+  for (const Several& c : cases) {
+    Sandbox box;
+    box.Put("in.vdb", c.source);
+    const RunResult r = RunVelmoCheck(box, {"in.vdb"});
+    EXPECT_EQ(errorLines(r.out), c.errors) << c.why << ":\n" << r.out;
+  }
 }
 
 // For random sources, VelmoCheck's first error is the line VelmoDB names.
