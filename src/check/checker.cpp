@@ -202,6 +202,15 @@ void Line(Check& c, const Held& h, bool reading) {
   }
 }
 
+// The lines held while the mend was chosen, taken as VelmoDB takes them; a
+// copy, since an error among them begins a recovery of its own.
+__attribute__((noinline)) void Replay(Check& c) {
+  Held held[kLookahead];
+  const int n = c.recovery.held;
+  std::memcpy(held, c.recovery.lines_held, sizeof held[0] * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) Line(c, held[i], false);
+}
+
 // The chosen mend made, and the lines held meanwhile taken as VelmoDB takes them.
 void Commit(Check& c, bool atEnd) {
   const Mend m = ChooseMend(c.recovery, atEnd);
@@ -255,10 +264,7 @@ void Commit(Check& c, bool atEnd) {
     v.line = reading.line;
     v.shown = reading.shown;
   }
-  Held held[kLookahead];
-  const int n = c.recovery.held;
-  std::memcpy(held, c.recovery.lines_held, sizeof held[0] * static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) Line(c, held[i], false);
+  if (c.recovery.held > 0) Replay(c);
 }
 
 void Hold(Check& c, const Held& h) {

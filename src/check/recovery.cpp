@@ -17,11 +17,11 @@ constexpr int kNoneLeft = 3;
 constexpr int kTidy = 1;     // a corner warning a mend leaves out, or brings
 
 void Add(Recovery& r, MendKind how, int kind, int to, bool placed, bool whole = false) {
-  if (r.mends == kMends) return;
-  for (int i = 0; i < r.mends; ++i) {
-    const Mend& m = r.mend[i];
-    if (m.how == how && m.kind == kind && m.to == to) return;
-  }
+  // Each mend once: its kind and the kind it reads another line as, 0 to 5 each.
+  const unsigned key = static_cast<unsigned>(how) * 36 + static_cast<unsigned>(kind + 1) * 6 + static_cast<unsigned>(to + 1);
+  static_assert(4 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
+  if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
+  r.listed[key / 64] |= 1ull << (key % 64);
   r.mend[r.mends++] = {how, kind, to, placed, whole};
 }
 
@@ -150,6 +150,8 @@ void BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
   r.active = true;
   r.mends = 0;
   r.held = 0;
+  r.errors = 0;
+  r.listed[0] = r.listed[1] = r.listed[2] = 0;
   r.havePattern = pattern != nullptr;
   if (pattern) std::memcpy(r.pattern, pattern, sizeof r.pattern);
   std::memcpy(r.partial, c.order, sizeof r.partial);
@@ -206,6 +208,20 @@ void BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
   for (int i = 0; i < r.mends; ++i) Start(r, i, c, e);
 }
 
+// Whether every mend's collection is the same, so that no line to come can
+// change how they stand.
+bool Settled(const Recovery& r) {
+  for (int i = 1; i < r.mends; ++i) {
+    if (r.have[i] != r.have[0] || r.lines[i] != r.lines[0] || r.taken[i] != r.taken[0] ||
+        r.carried[i] != r.carried[0] || r.inside[i] != r.inside[0] ||
+        std::memcmp(r.order[i], r.order[0], static_cast<std::size_t>(r.lines[0])) != 0) {
+      return false;
+    }
+    if (!r.havePattern && (r.haveRef[i] != r.haveRef[0] || std::memcmp(r.ref[i], r.ref[0], 5) != 0)) return false;
+  }
+  return true;
+}
+
 bool Weigh(Recovery& r, const Held& h) {
   r.lines_held[r.held++] = h;
   for (int i = 0; i < r.mends; ++i) {
@@ -215,7 +231,8 @@ bool Weigh(Recovery& r, const Held& h) {
     // kind where the collection lacks that, and is otherwise left out.
     else if (h.kind >= 0 && !(r.have[i] & (1u << h.kind))) Take(r, i, h.kind, true);
   }
-  return r.held == kLookahead;
+  r.errors += h.error;
+  return r.held == kLookahead || r.errors == kErrorsHeld || Settled(r);
 }
 
 Mend ChooseMend(Recovery& r, bool atEnd) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "check/collection.h"
 
@@ -54,12 +55,16 @@ struct ErrorLine {
 };
 
 constexpr int kLookahead = 32;
+// Lines in error whatever the mend tell little of which is right, and a
+// source of little else would be weighed for every line.
+constexpr int kErrorsHeld = 3;
 constexpr int kMends = 16;
 
 struct Recovery {
   bool active;
   int mends;
   Mend mend[kMends];
+  std::uint64_t listed[3];  // the mends listed, by how and kinds
   // Each mend's collection, as kinds, and its standing: the errors it
   // leads to and the lines it takes in order, then the gaps where its
   // puzzles end, which count only while no gap falls inside one.
@@ -81,6 +86,7 @@ struct Recovery {
   int partialLines;
   bool gapsSeparate;
   int held;
+  int errors;  // lines in error among those held
   Held lines_held[kLookahead];
 };
 
@@ -88,8 +94,9 @@ struct Recovery {
 // starts weighing them; `pattern` is the file's order of kinds, or null.
 void BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const unsigned char* pattern);
 
-// Weighs the mends on the next line; true when the lookahead is full and a
-// mend must be chosen.
+// Weighs the mends on the next line; true when a mend is to be chosen: the
+// lookahead is full, holds kErrorsHeld lines in error, or every mend has
+// come to the same collection.
 bool Weigh(Recovery& r, const Held& h);
 
 // The best mend so far; `atEnd` when the source has ended, where a mend
