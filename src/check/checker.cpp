@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/collection.h"
+#include "check/corners.h"
 #include "check/linechecks.h"
 #include "check/pairing.h"
 #include "check/recovery.h"
@@ -24,18 +25,6 @@ struct Mending {
   std::size_t length;
 };
 
-// A corner warning waiting for its line's puzzle to be stored, with the
-// line as read for the caret.
-struct Corner {
-  unsigned long line;
-  std::size_t column;
-  unsigned char cell;
-  std::size_t length;
-  char shown[kBufferSize];
-};
-
-constexpr int kCornersHeld = 8;
-
 struct Check {
   Voice voice;
   CheckSpace& space;
@@ -45,57 +34,13 @@ struct Check {
   Mending mending{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
   unsigned long completed{};
-  int corners{};
-  Corner corner[kCornersHeld]{};
+  HeldCorners corners{};
 };
-
-// Says the corner warnings of lines before `before`, in their order.
-void SayCorners(Check& c, unsigned long before) {
-  int kept = 0;
-  for (int i = 0; i < c.corners; ++i) {
-    const Corner& k = c.corner[i];
-    if (k.line >= before) {
-      if (kept != i) c.corner[kept] = k;
-      ++kept;
-      continue;
-    }
-    Voice& v = c.voice;
-    const Voice reading = v;
-    v.line = k.line;
-    v.shown = k.shown;
-    v.shownLength = k.length;
-    SayCorner(v, k.column, k.cell);
-    v.line = reading.line;
-    v.shown = reading.shown;
-    v.shownLength = reading.shownLength;
-  }
-  c.corners = kept;
-}
-
-// The line being read holds a corner warning for its puzzle.
-__attribute__((noinline, cold)) void HoldCorner(Check& c, std::size_t column, unsigned char cell) {
-  if (c.corners == kCornersHeld) SayCorners(c, c.corner[0].line + 1);
-  Corner& k = c.corner[c.corners++];
-  k.line = c.voice.line;
-  k.column = column;
-  k.cell = cell;
-  k.length = c.voice.shownLength;
-  std::memcpy(k.shown, c.voice.shown, k.length);
-}
-
-void DropCorner(Check& c, unsigned long line) {
-  for (int i = 0; i < c.corners; ++i) {
-    if (c.corner[i].line == line) {
-      c.corner[i] = c.corner[--c.corners];
-      return;
-    }
-  }
-}
 
 void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::size_t length) {
   const auto* cells = reinterpret_cast<const unsigned char*>(text);
   unsigned char cell;
-  if (const std::size_t column = UnmarkedCorner(lead, kind, cells, cell)) HoldCorner(c, column, cell);
+  if (const std::size_t column = UnmarkedCorner(lead, kind, cells, cell)) HoldCorner(c.corners, c.voice, column, cell);
   CheckText(c.voice, lead, kind, cells, length);
 }
 
@@ -118,7 +63,7 @@ void Store(Check& c, const At& at) {
     if (at.reading) Say(c.voice, Severity::kError, at.lead + 1, format, kMaxPuzzles + 1, kMaxPuzzles);
     else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, format, kMaxPuzzles + 1, kMaxPuzzles);
   }
-  if (c.corners > 0) SayCorners(c, at.line + 1);
+  if (c.corners.count > 0) SayCorners(c.corners, c.voice, at.line + 1);
   PairStored(c.pairing, p, at.line);
   if (!p.damaged && c.completed <= kMaxPuzzles) {
     MarkCorners(p.record);
@@ -156,12 +101,7 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
   std::memset(m.text, 0, sizeof m.text);
   std::memcpy(m.text, text, length < sizeof m.text - 16 ? length : sizeof m.text - 16);
   const bool begins = c.gapBefore || kind == Anchor(c.pairing);
-  unsigned cornered = 0;
-  for (int i = 0; i < c.corners; ++i) {
-    for (int k = 0; k < kKinds; ++k) {
-      if (c.puzzle.linecheck[k] && c.puzzle.kindLine[k] == c.corner[i].line) cornered |= 1u << k;
-    }
-  }
+  const unsigned cornered = CorneredKinds(c.corners, c.puzzle);
   const Pairing& pairing = c.pairing;
   const bool separate = pairing.normal > 0 && !pairing.irregular && pairing.outOfStep == 0 && pairing.deviationCount == 0;
   const ErrorLine e{m.text, length, kind, fits, c.gapBefore, begins, cornered, separate};
@@ -239,7 +179,7 @@ void Commit(Check& c, bool atEnd) {
     case MendKind::kRekind:
       // The earlier line keeps its place in the order, as kind `to`.
       PairRekind(c.pairing, m.kind, m.to, p.kindLine[m.kind]);
-      DropCorner(c, p.kindLine[m.kind]);
+      DropCorner(c.corners, p.kindLine[m.kind]);
       for (int i = 0; i < p.lines; ++i) {
         if (p.order[i] == m.kind) p.order[i] = static_cast<unsigned char>(m.to);
       }
@@ -368,7 +308,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     if (read == LineRead::kEnd) {
       c.voice.line = line + 1;
       Settle(c, true);
-      SayCorners(c, line + 1);
+      SayCorners(c.corners, c.voice, line + 1);
       EndPairing(c.pairing, c.puzzle, c.voice);
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.

@@ -1,0 +1,59 @@
+#include "check/corners.h"
+
+#include <cstring>
+
+#include "check/linechecks.h"
+
+namespace velmo {
+
+void SayCorners(HeldCorners& h, Voice& v, unsigned long before) {
+  int kept = 0;
+  for (int i = 0; i < h.count; ++i) {
+    const Corner& k = h.corner[i];
+    if (k.line >= before) {
+      if (kept != i) h.corner[kept] = k;
+      ++kept;
+      continue;
+    }
+    const Voice reading = v;
+    v.line = k.line;
+    v.shown = k.shown;
+    v.shownLength = k.length;
+    SayCorner(v, k.column, k.cell);
+    v.line = reading.line;
+    v.shown = reading.shown;
+    v.shownLength = reading.shownLength;
+  }
+  h.count = kept;
+}
+
+void HoldCorner(HeldCorners& h, Voice& v, std::size_t column, unsigned char cell) {
+  if (h.count == HeldCorners::kHeld) SayCorners(h, v, h.corner[0].line + 1);
+  Corner& k = h.corner[h.count++];
+  k.line = v.line;
+  k.column = column;
+  k.cell = cell;
+  k.length = v.shownLength < sizeof k.shown ? v.shownLength : sizeof k.shown;
+  std::memcpy(k.shown, v.shown, k.length);
+}
+
+void DropCorner(HeldCorners& h, unsigned long line) {
+  for (int i = 0; i < h.count; ++i) {
+    if (h.corner[i].line != line) continue;
+    for (int j = i + 1; j < h.count; ++j) h.corner[j - 1] = h.corner[j];
+    --h.count;
+    return;
+  }
+}
+
+unsigned CorneredKinds(const HeldCorners& h, const Collection& c) {
+  unsigned kinds = 0;
+  for (int i = 0; i < h.count; ++i) {
+    for (int k = 0; k < kKinds; ++k) {
+      if (c.linecheck[k] && c.kindLine[k] == h.corner[i].line) kinds |= 1u << k;
+    }
+  }
+  return kinds;
+}
+
+}  // namespace velmo
