@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "check/collection.h"
-#include "check/corners.h"
+#include "check/held.h"
 #include "check/linechecks.h"
 #include "check/pairing.h"
 #include "check/recovery.h"
@@ -35,6 +35,7 @@ struct Check {
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
   unsigned long completed{};
   HeldCorners corners{};
+  HeldErrors errors{};
 };
 
 void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::size_t length) {
@@ -132,6 +133,7 @@ void Line(Check& c, const Held& h, bool reading) {
   } else if (h.gap) {
     Gap(c);
   } else if (h.error) {
+    SayHeldError(c.errors, c.voice, h.line);
     Begin(c, at, h.text, h.length, h.kind, false);
   } else if (c.puzzle.linecheck[h.kind]) {
     char text[32] = {static_cast<char>('1' + h.kind)};
@@ -219,9 +221,11 @@ void Settle(Check& c, bool atEnd) {
 // before it are chosen, with the lines after it.
 void LineInError(Check& c, const At& at, const char* text, std::size_t length, int kind) {
   if (!c.recovery.active) {
+    SayLineInError(c.voice, at.lead, text, length, kind);
     Begin(c, at, text, length, kind, false);
     return;
   }
+  HoldError(c.errors, c.voice, at.lead, text, length, kind);
   Held h{};
   h.error = true;
   h.kind = kind;
@@ -251,12 +255,10 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
         CheckLine(c, text + 3 + rest.lead, rest.length, lead + 3 + rest.lead);
         return;
       }
-      SayNotALineKind(c.voice, lead, text);
       LineInError(c, at, text, length, -1);
       return;
     }
     case LineVerdict::kInvalidLength:
-      SayWrongLength(c.voice, lead, kind, length - 1);
       LineInError(c, at, text, length, kind);
       return;
     case LineVerdict::kDuplicate:

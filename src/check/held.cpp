@@ -1,4 +1,4 @@
-#include "check/corners.h"
+#include "check/held.h"
 
 #include <cstring>
 
@@ -54,6 +54,38 @@ unsigned CorneredKinds(const HeldCorners& h, const Collection& c) {
     }
   }
   return kinds;
+}
+
+void SayLineInError(Voice& v, std::size_t lead, const char* text, std::size_t length, int kind) {
+  if (kind < 0) SayNotALineKind(v, lead, text);
+  else SayWrongLength(v, lead, kind, length - 1);
+}
+
+void HoldError(HeldErrors& h, Voice& v, std::size_t lead, const char* text, std::size_t length, int kind) {
+  if (h.count == HeldErrors::kRoom) SayHeldError(h, v, h.line[h.first].line);
+  HeldErrors::Line& l = h.line[(h.first + h.count++) % HeldErrors::kRoom];
+  l.line = v.line;
+  l.lead = lead;
+  l.trimmed = length;
+  l.kind = kind;
+  l.first = text[0];
+  l.length = v.shownLength < sizeof l.shown ? v.shownLength : sizeof l.shown;
+  std::memcpy(l.shown, v.shown, l.length);
+}
+
+void SayHeldError(HeldErrors& h, Voice& v, unsigned long line) {
+  if (h.count == 0 || h.line[h.first].line != line) return;
+  const HeldErrors::Line& l = h.line[h.first];
+  h.first = (h.first + 1) % HeldErrors::kRoom;
+  --h.count;
+  const Voice reading = v;
+  v.line = l.line;
+  v.shown = l.shown;
+  v.shownLength = l.length;
+  SayLineInError(v, l.lead, &l.first, l.trimmed, l.kind);
+  v.line = reading.line;
+  v.shown = reading.shown;
+  v.shownLength = reading.shownLength;
 }
 
 }  // namespace velmo
