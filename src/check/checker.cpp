@@ -45,6 +45,8 @@ void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::
   CheckText(c.voice, lead, kind, cells, length);
 }
 
+void Commit(Check& c, bool atEnd);
+
 void LookUpBefore(void* context) {
   auto& c = *static_cast<Check*>(context);
   LookUpPending(c.space.table, c.voice);
@@ -106,7 +108,7 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
   const Pairing& pairing = c.pairing;
   const bool separate = pairing.normal > 0 && !pairing.irregular && pairing.outOfStep == 0 && pairing.deviationCount == 0;
   const ErrorLine e{m.text, length, kind, fits, c.gapBefore, begins, cornered, separate};
-  BeginRecovery(c.recovery, c.puzzle, e, c.pairing.havePattern ? c.pairing.pattern : nullptr);
+  if (BeginRecovery(c.recovery, c.puzzle, e, c.pairing.havePattern ? c.pairing.pattern : nullptr)) Commit(c, false);
 }
 
 // A line of a kind its puzzle has: VelmoDB's error, and the mends of it.

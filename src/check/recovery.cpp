@@ -144,9 +144,23 @@ int Standing(const Recovery& r, int i) {
   return r.score[i] + (r.gapsSeparate && !r.inside[i] ? kAtGap * r.ends[i] : 0);
 }
 
+// Whether every mend's collection is the same, so that no line to come can
+// change how they stand.
+bool Settled(const Recovery& r) {
+  for (int i = 1; i < r.mends; ++i) {
+    if (r.have[i] != r.have[0] || r.lines[i] != r.lines[0] || r.taken[i] != r.taken[0] ||
+        r.carried[i] != r.carried[0] || r.inside[i] != r.inside[0] ||
+        std::memcmp(r.order[i], r.order[0], static_cast<std::size_t>(r.lines[0])) != 0) {
+      return false;
+    }
+    if (!r.havePattern && (r.haveRef[i] != r.haveRef[0] || std::memcmp(r.ref[i], r.ref[0], 5) != 0)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-void BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const unsigned char* pattern) {
+bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const unsigned char* pattern) {
   r.active = true;
   r.mends = 0;
   r.held = 0;
@@ -206,20 +220,7 @@ void BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
     Add(r, MendKind::kDrop, -1, -1, false);
   }
   for (int i = 0; i < r.mends; ++i) Start(r, i, c, e);
-}
-
-// Whether every mend's collection is the same, so that no line to come can
-// change how they stand.
-bool Settled(const Recovery& r) {
-  for (int i = 1; i < r.mends; ++i) {
-    if (r.have[i] != r.have[0] || r.lines[i] != r.lines[0] || r.taken[i] != r.taken[0] ||
-        r.carried[i] != r.carried[0] || r.inside[i] != r.inside[0] ||
-        std::memcmp(r.order[i], r.order[0], static_cast<std::size_t>(r.lines[0])) != 0) {
-      return false;
-    }
-    if (!r.havePattern && (r.haveRef[i] != r.haveRef[0] || std::memcmp(r.ref[i], r.ref[0], 5) != 0)) return false;
-  }
-  return true;
+  return Settled(r);
 }
 
 bool Weigh(Recovery& r, const Held& h) {

@@ -92,7 +92,9 @@ struct Recovery {
 
 // Lists the mends of `e`, the line VelmoDB stops at with `c` collected, and
 // starts weighing them; `pattern` is the file's order of kinds, or null.
-void BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const unsigned char* pattern);
+// True where no line to come can change which is best: a mend is to be
+// chosen at once.
+bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const unsigned char* pattern);
 
 // Weighs the mends on the next line; true when a mend is to be chosen: the
 // lookahead is full, holds kErrorsHeld lines in error, or every mend has
