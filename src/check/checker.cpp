@@ -107,7 +107,14 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
   const unsigned cornered = CorneredKinds(c.corners, c.puzzle);
   const Pairing& pairing = c.pairing;
   const bool separate = pairing.normal > 0 && !pairing.irregular && pairing.outOfStep == 0 && pairing.deviationCount == 0;
-  const ErrorLine e{m.text, length, kind, fits, c.gapBefore, begins, cornered, separate};
+  bool twin = false;
+  if (fits && kind >= 0 && c.puzzle.linecheck[kind] && !c.puzzle.damaged) {
+    unsigned char placed[kRecordSize] = {};
+    PlaceLine(placed, kind, m.text + 1, length - 1);
+    const std::size_t row = kRowSize * static_cast<std::size_t>(kind);
+    twin = std::memcmp(placed + row, c.puzzle.record + row, kRowSize - 1) == 0;
+  }
+  const ErrorLine e{m.text, length, kind, fits, c.gapBefore, begins, cornered, separate, twin};
   if (BeginRecovery(c.recovery, c.puzzle, e, c.pairing.havePattern ? c.pairing.pattern : nullptr)) Commit(c, false);
 }
 

@@ -122,6 +122,9 @@ void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e) {
   }
   // An earlier line whose text does not fit the kind it is read as is a mistake more.
   if (m.how == MendKind::kRekind && !FitsKind(m.to, c.kindLength[m.kind])) r.score[i] -= kErrorCost;
+  // A line the same as the one before it of its kind is one written twice,
+  // not one of another kind; nor is that one.
+  if (e.twinBefore && m.how != MendKind::kDrop) r.score[i] -= kErrorCost;
   if (m.how == MendKind::kRekind && (e.cornered & (1u << m.kind))) {
     r.score[i] += kTidy;
     if (m.to == 0 || m.to == static_cast<int>(kBoardRows) - 1) r.score[i] -= kTidy;
@@ -171,6 +174,10 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
   std::memcpy(r.partial, c.order, sizeof r.partial);
   r.partialLines = c.lines;
   r.gapsSeparate = e.gapsSeparate;
+  r.errorKind = e.kind;
+  r.errorLength = e.length;
+  r.twinAfterWeighed = e.kind < 0 || !e.fits;
+  std::memcpy(r.errorText, e.text, sizeof r.errorText);
   const unsigned have = Have(c);
   const bool digit = e.length > 0 && e.text[0] >= '0' && e.text[0] <= '9';
   // The kinds this line's text fits: after its digit, or, where it has
@@ -225,6 +232,18 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
 
 bool Weigh(Recovery& r, const Held& h) {
   r.lines_held[r.held++] = h;
+  if (!r.twinAfterWeighed && !h.gap) {
+    // The next puzzle line the same as the line in error: one line written
+    // twice, which VelmoDB meets as a kind twice; a mend that puts the two
+    // in different puzzles reads them otherwise than their author wrote.
+    r.twinAfterWeighed = true;
+    if (!h.error && h.kind == r.errorKind && h.length + 1 == r.errorLength &&
+        std::memcmp(h.text, r.errorText + 1, h.length < 15 ? h.length : 15) == 0) {
+      for (int i = 0; i < r.mends; ++i) {
+        if (!(r.have[i] & (1u << h.kind))) r.score[i] -= kErrorCost;
+      }
+    }
+  }
   for (int i = 0; i < r.mends; ++i) {
     if (h.gap) Gap(r, i);
     else if (!h.error) Take(r, i, h.kind, true);

@@ -52,6 +52,7 @@ struct ErrorLine {
   bool begins;   // it follows a gap, or is of the kind that begins the file's puzzles
   unsigned cornered;  // the kinds collected whose lines draw a corner warning as they are
   bool gapsSeparate;  // the file has so far kept its puzzles apart by gaps
+  bool twinBefore;    // it is the same as the earlier line of its kind, as stored: one written twice
 };
 
 constexpr int kLookahead = 32;
@@ -85,6 +86,11 @@ struct Recovery {
   unsigned char partial[5];  // the kinds collected before the error, in order
   int partialLines;
   bool gapsSeparate;
+  // The line in error, to know the next line for a copy of it.
+  bool twinAfterWeighed;
+  int errorKind;
+  std::size_t errorLength;
+  char errorText[16];
   int held;
   int errors;  // lines in error among those held
   Held lines_held[kLookahead];

@@ -275,6 +275,7 @@ int main(int argc, char** argv) {
   Measure missed{"several mistakes: a line VelmoDB names missed", 0, 0, 0.0, false, {}, {}};
   unsigned long byMistake[kMistakes][2] = {};
   std::string byMistakeExample[kMistakes];
+  unsigned long missedBy[2][2] = {};  // own orders, one order: sources, and those missing a line
   for (unsigned long n = 0; n < sources; ++n) {
     const int mistakes = n % 4 == 0 ? 0 : n % 4 == 3 ? 2 + static_cast<int>(rng() % 3) : 1;
     const Source s = Generate(rng, mistakes);
@@ -317,6 +318,8 @@ int main(int argc, char** argv) {
       bool all_named = true;
       for (unsigned long line : named) all_named = all_named && said.errors.count(line);
       missed.Count(!all_named, all.text, said.text + expected + "\n");
+      ++missedBy[s.oneOrder][0];
+      missedBy[s.oneOrder][1] += !all_named;
     }
   }
   bool met = true;
@@ -326,6 +329,8 @@ int main(int argc, char** argv) {
                 m->Met() ? "met" : "MISSED");
     met = met && (m->Met() || !m->must);
   }
+  std::printf("several mistakes, a line VelmoDB names missed: %lu of %lu in one order of kinds, %lu of %lu in their own\n",
+              missedBy[1][1], missedBy[1][0], missedBy[0][1], missedBy[0][0]);
   std::printf("one mistake, not one diagnostic, by mistake:\n");
   for (int k = 0; k < kMistakes; ++k) {
     std::printf("  %-28s %6lu of %6lu\n", kMistakeNames[k], byMistake[k][1], byMistake[k][0]);
