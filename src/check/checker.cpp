@@ -114,7 +114,7 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
     const std::size_t row = kRowSize * static_cast<std::size_t>(kind);
     twin = std::memcmp(placed + row, c.puzzle.record + row, kRowSize - 1) == 0;
   }
-  const ErrorLine e{m.text, length, kind, fits, c.gapBefore, begins, cornered, separate, twin};
+  const ErrorLine e{m.text, length, kind, fits, c.gapBefore, begins, cornered, separate, twin, !pairing.seenLine};
   if (BeginRecovery(c.recovery, c.puzzle, e, c.pairing.havePattern ? c.pairing.pattern : nullptr)) Commit(c, false);
 }
 

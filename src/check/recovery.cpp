@@ -215,6 +215,11 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
       retyped();
       Add(r, MendKind::kDrop, -1, -1, false);
     }
+    // Before the first puzzle, and of no kind's length, such a line is a heading.
+    if (far && e.beforeAll && r.mends == 1) {
+      for (int i = 0; i < r.mends; ++i) Start(r, i, c, e);
+      return true;
+    }
     Add(r, MendKind::kTake, e.kind, -1, false);
     Add(r, MendKind::kDrop, -1, -1, false);
     retyped();

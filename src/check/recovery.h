@@ -53,6 +53,7 @@ struct ErrorLine {
   unsigned cornered;  // the kinds collected whose lines draw a corner warning as they are
   bool gapsSeparate;  // the file has so far kept its puzzles apart by gaps
   bool twinBefore;    // it is the same as the earlier line of its kind, as stored: one written twice
+  bool beforeAll;     // no puzzle line came before it
 };
 
 constexpr int kLookahead = 32;
