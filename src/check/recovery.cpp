@@ -63,7 +63,6 @@ void Completed(Recovery& r, int i) {
 void Take(Recovery& r, int i, int k, bool held) {
   const unsigned bit = 1u << k;
   if (r.have[i] & bit) {
-    if (r.clean[i] > r.held) r.clean[i] = r.held;
     r.score[i] -= kErrorCost;
     r.have[i] = 0;
     r.lines[i] = 0;
@@ -95,7 +94,6 @@ void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e) {
   r.lines[i] = c.lines;
   r.score[i] = 0;
   r.ends[i] = 0;
-  r.clean[i] = kLookahead + 1;
   r.inside[i] = false;
   r.haveRef[i] = false;
   r.carried[i] = c.lines > 0;
@@ -271,7 +269,7 @@ Mend ChooseMend(Recovery& r, bool atEnd) {
       if (std::memcmp(r.order[i], ref, static_cast<std::size_t>(r.lines[i])) == 0) r.score[i] += kInOrder * r.taken[i];
     }
     const int standing = Standing(r, i), bestStanding = Standing(r, best);
-    if (standing > bestStanding || (standing == bestStanding && r.clean[i] > r.clean[best])) best = i;
+    if (standing > bestStanding) best = i;
   }
   r.active = false;
   return r.mend[best];

@@ -75,7 +75,6 @@ struct Recovery {
   int lines[kMends];
   int score[kMends];
   int ends[kMends];
-  int clean[kMends];  // the lines it reads before its first error
   bool inside[kMends];
   // The order its next puzzle is to keep: the file's, or else the last it stored.
   unsigned char ref[kMends][5];
