@@ -237,13 +237,16 @@ bool Weigh(Recovery& r, const Held& h) {
   r.lines_held[r.held++] = h;
   if (!r.twinAfterWeighed && !h.gap) {
     // The next puzzle line the same as the line in error: one line written
-    // twice, which VelmoDB meets as a kind twice; a mend that puts the two
-    // in different puzzles reads them otherwise than their author wrote.
+    // twice, which VelmoDB meets as a kind twice; a mend that drops the
+    // first, or puts the two in different puzzles, reads them otherwise than
+    // their author wrote.
     r.twinAfterWeighed = true;
     if (!h.error && h.kind == r.errorKind && h.length + 1 == r.errorLength &&
         std::memcmp(h.text, r.errorText + 1, h.length < 15 ? h.length : 15) == 0) {
       for (int i = 0; i < r.mends; ++i) {
-        if (!(r.have[i] & (1u << h.kind))) r.score[i] -= kErrorCost;
+        const MendKind how = r.mend[i].how;
+        const bool kept = how == MendKind::kCloseFirst || how == MendKind::kRekind;
+        if (!kept || !(r.have[i] & (1u << h.kind))) r.score[i] -= kErrorCost;
       }
     }
   }

@@ -351,6 +351,9 @@ TEST(VelmoCheck, ErrorsAreVelmoDBsAsEachIsFixed) {
        "5Animals\n" + puzzle("aaaaa", "2345") + puzzle("bbbbb", "12345") + puzzle("ccccc", "12") +
            puzzle("ccccc", "2") + puzzle("ccccc", "345") + puzzle("ddddd", "12345"),
        {5, 13}},
+      {"row 4 left out, then the next puzzle's row 1 written twice: VelmoDB stops at 10, then at the copy",
+       puzzle("aaaaa", "12345") + puzzle("bbbbb", "1235") + puzzle("ccccc", "112345") + puzzle("ddddd", "12345"),
+       {10, 11}},
       {"a heading, a short row and a kind twice",
        "5th set of puzzles: animals\n" + puzzle("aaaaa", "12345") + "2****bbbbb****\n" +
            puzzle("bbbbb", "1345") + puzzle("ccccc", "123345"),
