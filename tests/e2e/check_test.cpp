@@ -159,6 +159,13 @@ TEST(VelmoCheck, Warnings) {
   for (const Case& c : cases) ExpectDiagnostics(c);
 }
 
+// A long line as a named string: GCC 12 warns of a bogus overread where a
+// literal this long is inserted into the vector.
+const std::string& Title() {
+  static const std::string title = "Puzzles for March";
+  return title;
+}
+
 // The line of kind `kind` of a puzzle's lines.
 std::string& Kind(Lines& p, char kind) {
   for (std::string& line : p) {
@@ -193,11 +200,11 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"a line left out", [](Lines p) { p.erase(p.begin() + 2); return p; },
        "105:1: error: line kind 1 came twice before its puzzle was complete (first on line 101); the puzzle begun on "
        "line 101 lacks kind 3\n"},
-      {"a stray line of text", [](Lines p) { p.insert(p.begin() + 1, "Puzzles for March"); return p; },
+      {"a stray line of text", [](Lines p) { p.insert(p.begin() + 1, Title()); return p; },
        "102:1: error: 'P' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       {"a stray line led by the next line's kind", [](Lines p) { p.insert(p.begin() + 1, "2 more to come"); return p; },
        "102:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"},
-      {"a stray line before the puzzle", [](Lines p) { p.insert(p.begin(), "Puzzles for March"); return p; },
+      {"a stray line before the puzzle", [](Lines p) { p.insert(p.begin(), Title()); return p; },
        "101:1: error: 'P' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       // First in a file, a line of text that fits a category is as likely a title.
       {"a category without its 5", [](Lines p) { Kind(p, '5').erase(0, 1); return p; },
