@@ -118,6 +118,13 @@ void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e) {
   if ((m.how == MendKind::kCloseFirst || m.how == MendKind::kRekind) && e.fits && Cornered(m.kind, e.text + 1)) {
     r.score[i] -= kTidy;
   }
+  // Likewise a category collected that holds '*': a row's text, unless a
+  // mend reads it as a row.
+  const unsigned char* category = c.record + kRowSize * kCategoryRow;
+  if (c.linecheck[kCategoryRow] && !c.damaged && std::memchr(category, '*', kCategoryMax) &&
+      !(m.how == MendKind::kRekind && m.kind == static_cast<int>(kCategoryRow))) {
+    r.score[i] -= kErrorCost;
+  }
   // An earlier line whose text does not fit the kind it is read as is a mistake more.
   if (m.how == MendKind::kRekind && !FitsKind(m.to, c.kindLength[m.kind])) r.score[i] -= kErrorCost;
   // A line the same as the one before it of its kind is one written twice,
