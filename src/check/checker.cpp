@@ -17,21 +17,12 @@ namespace velmo {
 
 namespace {
 
-// The line in error that the mends being weighed are of.
-struct Mending {
-  unsigned long line;
-  std::size_t lead;
-  char text[32];  // its trimmed text, with 16 readable bytes after the digit
-  std::size_t length;
-};
-
 struct Check {
   Voice voice;
   CheckSpace& space;
   Collection puzzle{};
   Pairing pairing{};
   Recovery recovery{};
-  Mending mending{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
   unsigned long completed{};
   HeldCorners corners{};
@@ -97,25 +88,19 @@ void Gap(Check& c) {
 }
 
 void Begin(Check& c, const At& at, const char* text, std::size_t length, int kind, bool fits) {
-  Mending& m = c.mending;
-  m.line = at.line;
-  m.lead = at.lead;
-  m.length = length;
-  std::memset(m.text, 0, sizeof m.text);
-  std::memcpy(m.text, text, length < sizeof m.text - 16 ? length : sizeof m.text - 16);
-  const bool begins = c.gapBefore || kind == Anchor(c.pairing);
-  const unsigned cornered = CorneredKinds(c.corners, c.puzzle);
-  const Pairing& pairing = c.pairing;
-  const bool separate = pairing.normal > 0 && !pairing.irregular && pairing.outOfStep == 0 && pairing.deviationCount == 0;
-  bool twin = false;
-  if (fits && kind >= 0 && c.puzzle.linecheck[kind] && !c.puzzle.damaged) {
-    unsigned char placed[kRecordSize] = {};
-    PlaceLine(placed, kind, m.text + 1, length - 1);
-    const std::size_t row = kRowSize * static_cast<std::size_t>(kind);
-    twin = std::memcmp(placed + row, c.puzzle.record + row, kRowSize - 1) == 0;
-  }
-  const ErrorLine e{m.text, length, kind, fits, c.gapBefore, begins, cornered, separate, twin, !pairing.seenLine};
-  if (BeginRecovery(c.recovery, c.puzzle, e, c.pairing.havePattern ? c.pairing.pattern : nullptr)) Commit(c, false);
+  const Pairing& p = c.pairing;
+  const ErrorLine e{at.line,
+                    at.lead,
+                    text,
+                    length,
+                    kind,
+                    fits,
+                    c.gapBefore,
+                    c.gapBefore || kind == Anchor(p),
+                    CorneredKinds(c.corners, c.puzzle),
+                    GapsKeepPuzzlesApart(p),
+                    !p.seenLine};
+  if (BeginRecovery(c.recovery, c.puzzle, e, p.havePattern ? p.pattern : nullptr)) Commit(c, false);
 }
 
 // A line of a kind its puzzle has: VelmoDB's error, and the mends of it.
@@ -158,18 +143,18 @@ void Line(Check& c, const Held& h, bool reading) {
 __attribute__((noinline)) void Replay(Check& c) {
   Held held[kLookahead];
   const int n = c.recovery.held;
-  std::memcpy(held, c.recovery.lines_held, sizeof held[0] * static_cast<std::size_t>(n));
+  std::memcpy(held, c.recovery.heldLines, sizeof held[0] * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) Line(c, held[i], false);
 }
 
 // The chosen mend made, and the lines held meanwhile taken as VelmoDB takes them.
 void Commit(Check& c, bool atEnd) {
   const Mend m = ChooseMend(c.recovery, atEnd);
-  const Mending& e = c.mending;
-  const At at{e.line, e.lead, false};
+  const Recovery& e = c.recovery;
+  const At at{e.errorLine, e.errorLead, false};
   Collection& p = c.puzzle;
-  const char* text = m.placed ? (m.whole ? e.text : e.text + 1) : nullptr;
-  const std::size_t length = m.whole ? e.length : e.length - 1;
+  const char* text = m.placed ? (m.whole ? e.errorText : e.errorText + 1) : nullptr;
+  const std::size_t length = m.whole ? e.errorLength : e.errorLength - 1;
   switch (m.how) {
     case MendKind::kDrop:
       // The puzzle it stood in is not all as written.
@@ -205,15 +190,12 @@ void Commit(Check& c, bool atEnd) {
   if ((m.how == MendKind::kCloseFirst || m.how == MendKind::kRekind) && m.placed) {
     // The line stands as written: what its text says, without a caret, as it was read before.
     Voice& v = c.voice;
-    const Voice reading = v;
-    v.line = e.line;
-    v.shown = nullptr;
+    const Reading was = TurnTo(v, e.errorLine, nullptr, 0);
     unsigned char cell;
-    const auto* cells = reinterpret_cast<const unsigned char*>(e.text + 1);
-    if (const std::size_t column = UnmarkedCorner(e.lead, m.kind, cells, cell)) SayCorner(v, column, cell);
-    CheckText(v, e.lead, m.kind, cells, length);
-    v.line = reading.line;
-    v.shown = reading.shown;
+    const auto* cells = reinterpret_cast<const unsigned char*>(e.errorText + 1);
+    if (const std::size_t column = UnmarkedCorner(e.errorLead, m.kind, cells, cell)) SayCorner(v, column, cell);
+    CheckText(v, e.errorLead, m.kind, cells, length);
+    TurnBack(v, was);
   }
   if (c.recovery.held > 0) Replay(c);
 }

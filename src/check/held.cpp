@@ -15,14 +15,9 @@ void SayCorners(HeldCorners& h, Voice& v, unsigned long before) {
       ++kept;
       continue;
     }
-    const Voice reading = v;
-    v.line = k.line;
-    v.shown = k.shown;
-    v.shownLength = k.length;
+    const Reading was = TurnTo(v, k.line, k.shown, k.length);
     SayCorner(v, k.column, k.cell);
-    v.line = reading.line;
-    v.shown = reading.shown;
-    v.shownLength = reading.shownLength;
+    TurnBack(v, was);
   }
   h.count = kept;
 }
@@ -78,14 +73,9 @@ void SayHeldError(HeldErrors& h, Voice& v, unsigned long line) {
   const HeldErrors::Line& l = h.line[h.first];
   h.first = (h.first + 1) % HeldErrors::kRoom;
   --h.count;
-  const Voice reading = v;
-  v.line = l.line;
-  v.shown = l.shown;
-  v.shownLength = l.length;
+  const Reading was = TurnTo(v, l.line, l.shown, l.length);
   SayLineInError(v, l.lead, &l.first, l.trimmed, l.kind);
-  v.line = reading.line;
-  v.shown = reading.shown;
-  v.shownLength = reading.shownLength;
+  TurnBack(v, was);
 }
 
 }  // namespace velmo

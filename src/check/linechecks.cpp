@@ -162,8 +162,4 @@ void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells) {
   }
 }
 
-bool FitsKind(int kind, std::size_t length) {
-  return kind == static_cast<int>(kCategoryRow) ? length <= kCategoryMax : length == kCells;
-}
-
 }  // namespace velmo

@@ -32,8 +32,4 @@ void SayNotALineKind(Voice& v, std::size_t lead, const char* text);
 void SayByteOrderMark(Voice& v);
 void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells);
 
-// Whether a line, read with digit `kind` in front of its `length`
-// characters at `text`, passes the length test of that kind.
-bool FitsKind(int kind, std::size_t length);
-
 }  // namespace velmo

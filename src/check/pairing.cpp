@@ -178,6 +178,10 @@ void PairStored(Pairing& p, const Collection& c, unsigned long last) {
   if (!c.damaged) Ordered(p, c);
 }
 
+bool GapsKeepPuzzlesApart(const Pairing& p) {
+  return p.normal > 0 && !p.irregular && p.deviationCount == 0 && p.outOfStep == 0;
+}
+
 int Anchor(const Pairing& p) { return p.havePattern ? p.pattern[0] : p.firstKind; }
 
 void EndPairing(Pairing& p, const Collection& left, Voice& v) {
@@ -203,7 +207,7 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
     return;
   }
   // Whether the file proves the pairing in step up to the incomplete puzzle.
-  const bool byGaps = lastIsLeft && p.gapped && !p.irregular && p.deviationCount == 0 && p.outOfStep == 0;
+  const bool byGaps = lastIsLeft && GapsKeepPuzzlesApart(p);
   const bool byOrder = p.havePattern && !p.orderChanged &&
                        std::memcmp(left.order, p.pattern, static_cast<std::size_t>(left.lines)) == 0;
   const bool told = p.stored == 0 || byGaps || byOrder;

@@ -78,6 +78,10 @@ void PairRestore(Pairing& p, unsigned restored);
 // The puzzle collected is complete and stored; `last` its last line.
 void PairStored(Pairing& p, const Collection& c, unsigned long last);
 
+// Whether every block of lines between gaps so far held one line of each
+// kind and began where VelmoDB had no line of a puzzle collected.
+bool GapsKeepPuzzlesApart(const Pairing& p);
+
 // The kind that begins the file's puzzles, -1 while not known.
 int Anchor(const Pairing& p);
 

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "check/linechecks.h"
+#include "source/linetest.h"
+#include "source/placeline.h"
 #include "source/record.h"
 
 namespace velmo {
@@ -38,6 +40,14 @@ const unsigned char* Reference(const Recovery& r, int i) {
   return r.havePattern ? r.pattern : r.haveRef[i] ? r.ref[i] : nullptr;
 }
 
+// Mend i's collection empty, for the next puzzle.
+void StartAnew(Recovery& r, int i) {
+  r.have[i] = 0;
+  r.lines[i] = 0;
+  r.taken[i] = 0;
+  r.carried[i] = false;
+}
+
 // A puzzle a mend's collection completes: its lines taken since the error
 // count as in order when it keeps the order of the file, or else of the
 // last puzzle stored. Where neither is known, the first puzzle sets it, and
@@ -51,10 +61,7 @@ void Completed(Recovery& r, int i) {
     std::memcpy(r.ref[i], r.order[i], 5);
     r.haveRef[i] = true;
   }
-  r.carried[i] = false;
-  r.have[i] = 0;
-  r.lines[i] = 0;
-  r.taken[i] = 0;
+  StartAnew(r, i);
 }
 
 // The next line of a mend's collection, of kind `k`; `held` for a line
@@ -64,10 +71,7 @@ void Take(Recovery& r, int i, int k, bool held) {
   const unsigned bit = 1u << k;
   if (r.have[i] & bit) {
     r.score[i] -= kErrorCost;
-    r.have[i] = 0;
-    r.lines[i] = 0;
-    r.taken[i] = 0;
-    r.carried[i] = false;
+    StartAnew(r, i);
   }
   r.have[i] = static_cast<unsigned char>(r.have[i] | bit);
   r.order[i][r.lines[i]++] = static_cast<unsigned char>(k);
@@ -86,54 +90,57 @@ bool Cornered(int kind, const char* cells) {
   return UnmarkedCorner(0, kind, reinterpret_cast<const unsigned char*>(cells), cell) != 0;
 }
 
-void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e) {
+// What the texts say of mend i, before any line after the error: a
+// reading that makes a mistake more of a line costs what an error does; one
+// that brings a corner warning, or takes one away, a little.
+int Prior(const Recovery& r, int i, const Collection& c, const ErrorLine& e, bool twinBefore) {
   const Mend& m = r.mend[i];
-  const bool afterGap = e.afterGap;
+  int score = 0;
+  if (m.how == MendKind::kCloseFirst) score -= kErrorCost * (4 - c.lines);  // each line more than one left out
+  const char* const read = m.whole ? e.text : e.text + 1;
+  if (m.how == MendKind::kTake && m.placed) {
+    if (Cornered(m.kind, read)) score -= kTidy;
+    // A row's text, its blank cells written '*', read as a category.
+    if (m.kind == static_cast<int>(kCategoryRow) && std::memchr(read, '*', m.whole ? e.length : e.length - 1)) {
+      score -= kErrorCost;
+    }
+  }
+  const bool keeps = m.how == MendKind::kCloseFirst || m.how == MendKind::kRekind;  // the line as its own kind
+  if (keeps && e.fits && Cornered(m.kind, e.text + 1)) score -= kTidy;
+  // A category collected that holds '*' is a row's text, unless the mend reads it as a row.
+  const unsigned char* category = c.record + kRowSize * kCategoryRow;
+  if (c.linecheck[kCategoryRow] && !c.damaged && std::memchr(category, '*', kCategoryMax) &&
+      !(m.how == MendKind::kRekind && m.kind == static_cast<int>(kCategoryRow))) {
+    score -= kErrorCost;
+  }
+  if (m.how == MendKind::kRekind) {
+    // The earlier line's text must fit the kind it is read as.
+    if (!FitsKind(m.to, c.kindLength[m.kind])) score -= kErrorCost;
+    if (e.cornered & (1u << m.kind)) {
+      score += kTidy;
+      if (m.to == 0 || m.to == static_cast<int>(kBoardRows) - 1) score -= kTidy;
+    }
+  }
+  // A line the same as the one before it of its kind is one written twice,
+  // not one of another kind; nor is that one.
+  if (twinBefore && m.how != MendKind::kDrop) score -= kErrorCost;
+  return score;
+}
+
+// Mend i's collection once the mend is made.
+void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e, bool twinBefore) {
+  const Mend& m = r.mend[i];
   r.have[i] = static_cast<unsigned char>(Have(c));
   std::memcpy(r.order[i], c.order, sizeof c.order);
   r.lines[i] = c.lines;
-  r.score[i] = 0;
+  r.score[i] = Prior(r, i, c, e, twinBefore);
   r.ends[i] = 0;
   r.inside[i] = false;
   r.haveRef[i] = false;
   r.carried[i] = c.lines > 0;
   r.taken[i] = 0;
-  if (m.how == MendKind::kCloseFirst) {
-    // Each line more than one left out is a mistake more.
-    r.score[i] -= kErrorCost * (4 - c.lines);
-    r.have[i] = 0;
-    r.lines[i] = 0;
-    r.carried[i] = false;
-  }
-  if (afterGap && c.lines > 0) Gap(r, i);
-  // A mend that reads a line as a first or last row whose corners hold text
-  // brings a warning; one that reads such a line as another kind takes it away.
-  const char* const read = m.whole ? e.text : e.text + 1;
-  if (m.how == MendKind::kTake && m.placed && Cornered(m.kind, read)) r.score[i] -= kTidy;
-  // A row's text, its blank cells written '*', read as a category is a mistake more.
-  if (m.how == MendKind::kTake && m.kind == static_cast<int>(kCategoryRow) && m.placed &&
-      std::memchr(read, '*', m.whole ? e.length : e.length - 1)) {
-    r.score[i] -= kErrorCost;
-  }
-  if ((m.how == MendKind::kCloseFirst || m.how == MendKind::kRekind) && e.fits && Cornered(m.kind, e.text + 1)) {
-    r.score[i] -= kTidy;
-  }
-  // Likewise a category collected that holds '*': a row's text, unless a
-  // mend reads it as a row.
-  const unsigned char* category = c.record + kRowSize * kCategoryRow;
-  if (c.linecheck[kCategoryRow] && !c.damaged && std::memchr(category, '*', kCategoryMax) &&
-      !(m.how == MendKind::kRekind && m.kind == static_cast<int>(kCategoryRow))) {
-    r.score[i] -= kErrorCost;
-  }
-  // An earlier line whose text does not fit the kind it is read as is a mistake more.
-  if (m.how == MendKind::kRekind && !FitsKind(m.to, c.kindLength[m.kind])) r.score[i] -= kErrorCost;
-  // A line the same as the one before it of its kind is one written twice,
-  // not one of another kind; nor is that one.
-  if (e.twinBefore && m.how != MendKind::kDrop) r.score[i] -= kErrorCost;
-  if (m.how == MendKind::kRekind && (e.cornered & (1u << m.kind))) {
-    r.score[i] += kTidy;
-    if (m.to == 0 || m.to == static_cast<int>(kBoardRows) - 1) r.score[i] -= kTidy;
-  }
+  if (m.how == MendKind::kCloseFirst) StartAnew(r, i);
+  if (e.afterGap && c.lines > 0) Gap(r, i);
   switch (m.how) {
     case MendKind::kDrop: break;
     case MendKind::kTake:
@@ -168,7 +175,18 @@ bool Settled(const Recovery& r) {
 
 }  // namespace
 
-bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const unsigned char* pattern) {
+// Whether the line in error is the same, as stored, as the earlier line of
+// its kind in `c`: one written twice.
+bool TwinBefore(const Recovery& r, const Collection& c, bool fits) {
+  const int kind = r.errorKind;
+  if (!fits || kind < 0 || !c.linecheck[kind] || c.damaged) return false;
+  unsigned char placed[kRecordSize] = {};
+  PlaceLine(placed, kind, r.errorText + 1, r.errorLength - 1);
+  const std::size_t row = kRowSize * static_cast<std::size_t>(kind);
+  return std::memcmp(placed + row, c.record + row, kRowSize - 1) == 0;
+}
+
+bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, const unsigned char* pattern) {
   r.active = true;
   r.mends = 0;
   r.held = 0;
@@ -178,11 +196,18 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
   if (pattern) std::memcpy(r.pattern, pattern, sizeof r.pattern);
   std::memcpy(r.partial, c.order, sizeof r.partial);
   r.partialLines = c.lines;
-  r.gapsSeparate = e.gapsSeparate;
-  r.errorKind = e.kind;
-  r.errorLength = e.length;
-  r.twinAfterWeighed = e.kind < 0 || !e.fits;
-  std::memcpy(r.errorText, e.text, sizeof r.errorText);
+  r.gapsSeparate = line.gapsSeparate;
+  r.errorLine = line.line;
+  r.errorLead = line.lead;
+  r.errorLength = line.length;
+  r.errorKind = line.kind;
+  std::memset(r.errorText, 0, sizeof r.errorText);
+  std::memcpy(r.errorText, line.text, line.length < sizeof r.errorText - 16 ? line.length : sizeof r.errorText - 16);
+  r.twinAfterWeighed = line.kind < 0 || !line.fits;
+  // The mends read the copy, which has its 16 readable bytes.
+  ErrorLine e = line;
+  e.text = r.errorText;
+  const bool twinBefore = TwinBefore(r, c, e.fits);
   const unsigned have = Have(c);
   const bool digit = e.length > 0 && e.text[0] >= '0' && e.text[0] <= '9';
   // The kinds this line's text fits: after its digit, or, where it has
@@ -222,7 +247,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
     }
     // Before the first puzzle, and of no kind's length, such a line is a heading.
     if (far && e.beforeAll && r.mends == 1) {
-      for (int i = 0; i < r.mends; ++i) Start(r, i, c, e);
+      for (int i = 0; i < r.mends; ++i) Start(r, i, c, e, twinBefore);
       return true;
     }
     Add(r, MendKind::kTake, e.kind, -1, false);
@@ -236,12 +261,12 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
     retyped();
     Add(r, MendKind::kDrop, -1, -1, false);
   }
-  for (int i = 0; i < r.mends; ++i) Start(r, i, c, e);
+  for (int i = 0; i < r.mends; ++i) Start(r, i, c, e, twinBefore);
   return Settled(r);
 }
 
 bool Weigh(Recovery& r, const Held& h) {
-  r.lines_held[r.held++] = h;
+  r.heldLines[r.held++] = h;
   if (!r.twinAfterWeighed && !h.gap) {
     // The next puzzle line the same as the line in error: one line written
     // twice, which VelmoDB meets as a kind twice; a mend that drops the

@@ -44,6 +44,8 @@ struct Held {
 
 // A line in error, as the mends read it.
 struct ErrorLine {
+  unsigned long line;
+  std::size_t lead;
   const char* text;  // trimmed
   std::size_t length;
   int kind;      // its kind, -1 for a line of none
@@ -52,7 +54,6 @@ struct ErrorLine {
   bool begins;   // it follows a gap, or is of the kind that begins the file's puzzles
   unsigned cornered;  // the kinds collected whose lines draw a corner warning as they are
   bool gapsSeparate;  // the file has so far kept its puzzles apart by gaps
-  bool twinBefore;    // it is the same as the earlier line of its kind, as stored: one written twice
   bool beforeAll;     // no puzzle line came before it
 };
 
@@ -86,14 +87,17 @@ struct Recovery {
   unsigned char partial[5];  // the kinds collected before the error, in order
   int partialLines;
   bool gapsSeparate;
-  // The line in error, to know the next line for a copy of it.
-  bool twinAfterWeighed;
-  int errorKind;
+  // The line in error: where it is, and its trimmed text, with 16 readable
+  // bytes after the digit, for the mend chosen to place.
+  unsigned long errorLine;
+  std::size_t errorLead;
   std::size_t errorLength;
-  char errorText[16];
+  int errorKind;
+  char errorText[32];
+  bool twinAfterWeighed;  // the next puzzle line was looked at for a copy of it
   int held;
   int errors;  // lines in error among those held
-  Held lines_held[kLookahead];
+  Held heldLines[kLookahead];
 };
 
 // Lists the mends of `e`, the line VelmoDB stops at with `c` collected, and

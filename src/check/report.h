@@ -53,6 +53,25 @@ struct Voice {
   void* context;
 };
 
+// What a voice was reading, kept while it speaks of a line read earlier.
+struct Reading {
+  unsigned long line;
+  const char* shown;
+  std::size_t shownLength;
+};
+
+// Turns `v` to `line`, as it was read (`length` bytes at `shown`, null for
+// no caret), and gives what it was reading, for TurnBack.
+inline Reading TurnTo(Voice& v, unsigned long line, const char* shown, std::size_t length) {
+  const Reading was{v.line, v.shown, v.shownLength};
+  v.line = line;
+  v.shown = shown;
+  v.shownLength = length;
+  return was;
+}
+
+inline void TurnBack(Voice& v, const Reading& was) { TurnTo(v, was.line, was.shown, was.shownLength); }
+
 // About the line being read; `column` 0 for none.
 VELMO_PRINTF(4, 5) void Say(Voice& v, Severity severity, std::size_t column, const char* format, ...);
 

@@ -1,7 +1,5 @@
 #include "source/linetest.h"
 
-#include "source/record.h"
-
 namespace velmo {
 
 LineVerdict TestLine(const char* buffer, std::size_t length, const unsigned char linecheck[5], int& index) {
@@ -11,10 +9,7 @@ LineVerdict TestLine(const char* buffer, std::size_t length, const unsigned char
   if (puzzleline < 1 || puzzleline > 5) return LineVerdict::kInvalidNumber;
   index = puzzleline - 1;
   const std::size_t text = length - 1;
-  // A category longer than its row would run past the end of the record.
-  if (index == kCategoryRow ? text > kCategoryMax : text != kCells) {
-    return LineVerdict::kInvalidLength;
-  }
+  if (!FitsKind(index, text)) return LineVerdict::kInvalidLength;
   if (linecheck[index] != 0) return LineVerdict::kDuplicate;
   return LineVerdict::kPuzzleLine;
 }
