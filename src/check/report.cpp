@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace velmo {
 
@@ -28,6 +29,71 @@ const char* Colour(Severity s) {
   return "";
 }
 
+// One diagnostic is put together here and written at once: a stdio call
+// for each piece cost more than the rest of the check on sources of many errors.
+struct Pieces {
+  std::FILE* out;
+  std::size_t n;
+  char bytes[1024];
+};
+
+void Drain(Pieces& p) {
+  std::fwrite(p.bytes, 1, p.n, p.out);
+  p.n = 0;
+}
+
+void Put(Pieces& p, const char* text, std::size_t length) {
+  if (p.n + length > sizeof p.bytes) {
+    Drain(p);
+    if (length > sizeof p.bytes) {
+      std::fwrite(text, 1, length, p.out);
+      return;
+    }
+  }
+  std::memcpy(p.bytes + p.n, text, length);
+  p.n += length;
+}
+
+void Put(Pieces& p, const char* text) { Put(p, text, std::strlen(text)); }
+
+void Put(Pieces& p, char c) { Put(p, &c, 1); }
+
+void PutNumber(Pieces& p, unsigned long value) {
+  char digits[24];
+  char* at = digits + sizeof digits;
+  do {
+    *--at = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  Put(p, at, static_cast<std::size_t>(digits + sizeof digits - at));
+}
+
+void PutName(Pieces& p, const char* name) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char* c = name; *c; ++c) {
+    const auto b = static_cast<unsigned char>(*c);
+    if (b < 0x20 || b == 0x7F) {
+      const char escaped[4] = {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+      Put(p, escaped, sizeof escaped);
+    } else {
+      Put(p, *c);
+    }
+  }
+}
+
+void PutMessage(Pieces& p, const char* format, std::va_list args) {
+  std::va_list again;
+  va_copy(again, args);
+  const int need = std::vsnprintf(p.bytes + p.n, sizeof p.bytes - p.n, format, args);
+  if (need >= 0 && static_cast<std::size_t>(need) < sizeof p.bytes - p.n) {
+    p.n += static_cast<std::size_t>(need);
+  } else {
+    Drain(p);
+    std::vfprintf(p.out, format, again);
+  }
+  va_end(again);
+}
+
 // The line under its number, control bytes shown as '?' so that they cannot
 // move the terminal's cursor, and the caret under the column.
 void ShowLine(Reporter& r, const Place& at) {
@@ -46,28 +112,37 @@ void ShowLine(Reporter& r, const Place& at) {
 }  // namespace
 
 void PrintFileName(std::FILE* out, const char* name) {
-  for (const char* p = name; *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F) {
-      std::fprintf(out, "\\x%02X", unsigned{c});
-    } else {
-      std::fputc(c, out);
-    }
-  }
+  Pieces p;
+  p.out = out;
+  p.n = 0;
+  PutName(p, name);
+  Drain(p);
 }
 
 void ReportList(Reporter& r, const Place& at, Severity severity, const char* format, std::va_list args) {
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;
-  std::FILE* out = r.out;
-  if (r.colour) std::fputs(kBold, out);
-  PrintFileName(out, at.file);
-  std::fprintf(out, ":%lu:", at.line);
-  if (at.column > 0) std::fprintf(out, "%zu:", at.column);
-  if (r.colour) std::fprintf(out, " %s%s:%s ", Colour(severity), Name(severity), kReset);
-  else std::fprintf(out, " %s: ", Name(severity));
-  std::vfprintf(out, format, args);
-  std::fputc('\n', out);
+  Pieces p;
+  p.out = r.out;
+  p.n = 0;
+  if (r.colour) Put(p, kBold);
+  PutName(p, at.file);
+  Put(p, ':');
+  PutNumber(p, at.line);
+  Put(p, ':');
+  if (at.column > 0) {
+    PutNumber(p, at.column);
+    Put(p, ':');
+  }
+  Put(p, ' ');
+  if (r.colour) Put(p, Colour(severity));
+  Put(p, Name(severity));
+  Put(p, ':');
+  if (r.colour) Put(p, kReset);
+  Put(p, ' ');
+  PutMessage(p, format, args);
+  Put(p, '\n');
+  Drain(p);
   if (r.caret && at.text && at.column > 0) ShowLine(r, at);
 }
 

@@ -20,7 +20,7 @@ bool Digits(const char*& p) {
   return true;
 }
 
-void CheckForm(const Memory& out) {
+void CheckForm(const Sink& out) {
   const char* p = out.data;
   const char* const end = p + out.size;
   while (p < end) {
@@ -48,18 +48,16 @@ CheckSpace* Space() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Memory work;
+  static Sink work;
   const Pass pass = RunSourcePass(data, size, work);
   const bool passError = pass.result.end == PassEnd::kInvalidNumber || pass.result.end == PassEnd::kInvalidLength ||
                          pass.result.end == PassEnd::kDuplicate || pass.result.end == PassEnd::kTooMany;
 
-  std::FILE* in = OpenBytes(data, size);
-  Memory out;
-  std::FILE* stream = open_memstream(&out.data, &out.size);
-  Reporter reporter{stream, false, false, 0, 0};
-  const CheckResult result = CheckSource(in, "in", *Space(), reporter);
-  std::fclose(stream);
-  std::fclose(in);
+  static Bytes in;
+  static Sink out;
+  Reporter reporter{Empty(out), false, false, 0, 0};
+  const CheckResult result = CheckSource(Point(in, data, size), "in", *Space(), reporter);
+  Flush(out);
   Require(!result.readFailed, "memory streams do not fail");
   CheckForm(out);
   Require((reporter.errors > 0) == passError, "an error exactly when the pass ends at one");

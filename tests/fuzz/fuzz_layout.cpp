@@ -12,7 +12,7 @@ namespace {
 using namespace velmo;
 using namespace velmofuzz;
 
-void CheckDiagnostics(const Memory& diagnostics) {
+void CheckDiagnostics(const Sink& diagnostics) {
   const char* p = diagnostics.data;
   const char* const end = p + diagnostics.size;
   while (p < end) {
@@ -27,7 +27,7 @@ void CheckDiagnostics(const Memory& diagnostics) {
   }
 }
 
-void CheckLines(const Memory& source) {
+void CheckLines(const Sink& source) {
   const char* p = source.data;
   const char* const end = p + source.size;
   while (p < end) {
@@ -42,21 +42,19 @@ void CheckLines(const Memory& source) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* in = OpenBytes(data, size);
-  Memory source;
-  Memory diagnostics;
-  std::FILE* out = open_memstream(&source.data, &source.size);
-  std::FILE* err = open_memstream(&diagnostics.data, &diagnostics.size);
+  static Bytes in;
+  static Sink source;
+  static Sink diagnostics;
   LayoutRun run{0, false, false};
-  Require(LayOutInput(in, "in", run, out, err) == InputEnd::kRead, "memory streams do not fail");
-  std::fclose(out);
-  std::fclose(err);
-  std::fclose(in);
+  Require(LayOutInput(Point(in, data, size), "in", run, Empty(source), Empty(diagnostics)) == InputEnd::kRead,
+          "memory streams do not fail");
+  Flush(source);
+  Flush(diagnostics);
   CheckDiagnostics(diagnostics);
   Require(run.refused == (diagnostics.size > 0), "refused exactly when reported");
   CheckLines(source);
 
-  Memory work;
+  static Sink work;
   const Pass pass = RunSourcePass(source.data, source.size, work);
   Require(pass.result.end == PassEnd::kEndOfSource, "the source pass ends at the end, with no invalid line");
   Require(pass.records == run.puzzles, "every laid-out phrase is one stored puzzle");

@@ -39,7 +39,7 @@ void CheckRecord(const unsigned char* r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Memory work;
+  static Sink work;
   const Pass pass = RunSourcePass(data, size, work);
   Require(pass.result.end != PassEnd::kReadFailed && pass.result.end != PassEnd::kWriteFailed,
           "memory streams do not fail");
@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(work.size == kRecordSize * n, "records equals the work file's whole records");
   for (std::size_t i = 0; i < n; ++i) CheckRecord(reinterpret_cast<unsigned char*>(work.data) + kRecordSize * i);
 
-  std::FILE* infile = OpenBytes(work.data, work.size);
-  Memory db;
-  std::FILE* dbfile = open_memstream(&db.data, &db.size);
+  static Bytes records;
+  static Sink db;
   char name[kNameSize] = "Fuzz";
-  Require(WriteDatabase(name, static_cast<std::uint16_t>(n), infile, dbfile) == WriteResult::kWritten, "database written");
-  std::fclose(dbfile);
-  std::fclose(infile);
+  Require(WriteDatabase(name, static_cast<std::uint16_t>(n), Point(records, work.data, work.size), Empty(db)) ==
+              WriteResult::kWritten,
+          "database written");
+  Flush(db);
 
   Require(db.size == DatabaseSize(static_cast<std::uint32_t>(n)), "database is 96 + 83 n bytes");
   const auto* count = reinterpret_cast<const unsigned char*>(db.data + kNumRecordsAt);

@@ -206,7 +206,7 @@ struct Stored {
 };
 
 Stored RunVelmoDB(const std::string& text, int puzzles) {
-  Memory work;
+  static Sink work;
   const Pass pass = RunSourcePass(text.data(), text.size(), work);
   const bool error = pass.result.end != velmo::PassEnd::kEndOfSource;
   Stored st{error ? pass.result.line : 0, true, pass.records};
@@ -228,13 +228,11 @@ struct Diagnostics {
 
 Diagnostics RunVelmoCheck(const std::string& text) {
   static velmo::CheckSpace* space = new velmo::CheckSpace;
-  std::FILE* in = OpenBytes(text.data(), text.size());
-  Memory out;
-  std::FILE* stream = open_memstream(&out.data, &out.size);
-  velmo::Reporter reporter{stream, false, false, 0, 0};
-  velmo::CheckSource(in, "in", *space, reporter);
-  std::fclose(stream);
-  std::fclose(in);
+  static Bytes in;
+  static Sink out;
+  velmo::Reporter reporter{Empty(out), false, false, 0, 0};
+  velmo::CheckSource(Point(in, text.data(), text.size()), "in", *space, reporter);
+  Flush(out);
   Diagnostics d{{}, 0, std::string(out.data, out.size)};
   for (std::size_t from = 0, lf; (lf = d.text.find('\n', from)) != std::string::npos; from = lf + 1) {
     ++d.count;
