@@ -42,21 +42,28 @@ void Drain(Pieces& p) {
   p.n = 0;
 }
 
-void Put(Pieces& p, const char* text, std::size_t length) {
-  if (p.n + length > sizeof p.bytes) {
-    Drain(p);
-    if (length > sizeof p.bytes) {
-      std::fwrite(text, 1, length, p.out);
-      return;
-    }
+[[gnu::noinline]] void PutLong(Pieces& p, const char* text, std::size_t length) {
+  Drain(p);
+  if (length > sizeof p.bytes) {
+    std::fwrite(text, 1, length, p.out);
+    return;
   }
+  std::memcpy(p.bytes, text, length);
+  p.n = length;
+}
+
+inline void Put(Pieces& p, const char* text, std::size_t length) {
+  if (p.n + length > sizeof p.bytes) return PutLong(p, text, length);
   std::memcpy(p.bytes + p.n, text, length);
   p.n += length;
 }
 
-void Put(Pieces& p, const char* text) { Put(p, text, std::strlen(text)); }
+inline void Put(Pieces& p, const char* text) { Put(p, text, std::strlen(text)); }
 
-void Put(Pieces& p, char c) { Put(p, &c, 1); }
+inline void Put(Pieces& p, char c) {
+  if (p.n == sizeof p.bytes) Drain(p);
+  p.bytes[p.n++] = c;
+}
 
 void PutNumber(Pieces& p, unsigned long value) {
   char digits[24];
@@ -81,17 +88,88 @@ void PutName(Pieces& p, const char* name) {
   }
 }
 
+// The length of the conversion at `f`, just after its '%', of those the
+// diagnostics use, which PutConversions writes; 0 for another. The format
+// attributes on Say and SayAt keep the arguments' types those they read.
+std::size_t Conversion(const char* f) {
+  switch (f[0]) {
+    case 's': case 'd': case 'u': case 'c': case '%': return 1;
+    case 'l': case 'z': return f[1] == 'u' ? 2 : 0;
+    case '0': return f[1] == '2' && f[2] == 'X' ? 3 : 0;
+    case '.': return f[1] == '*' && f[2] == 's' ? 3 : 0;
+    default: return 0;
+  }
+}
+
+bool Supported(const char* format) {
+  for (const char* f = std::strchr(format, '%'); f; f = std::strchr(f, '%')) {
+    const std::size_t n = Conversion(f + 1);
+    if (n == 0) return false;
+    f += 1 + n;
+  }
+  return true;
+}
+
+void PutHex(Pieces& p, unsigned v) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  char digits[16];
+  char* at = digits + sizeof digits;
+  do {
+    *--at = kHex[v & 15];
+    v >>= 4;
+  } while (v > 0);
+  if (at == digits + sizeof digits - 1) *--at = '0';
+  Put(p, at, static_cast<std::size_t>(digits + sizeof digits - at));
+}
+
+void PutConversions(Pieces& p, const char* format, std::va_list args) {
+  for (const char* f = format;;) {
+    const char* const mark = std::strchr(f, '%');
+    if (!mark) {
+      Put(p, f);
+      return;
+    }
+    Put(p, f, static_cast<std::size_t>(mark - f));
+    f = mark + 1;
+    const std::size_t n = Conversion(f);
+    switch (f[0]) {
+      case 's': {
+        const char* text = va_arg(args, const char*);
+        Put(p, text ? text : "(null)");
+        break;
+      }
+      case 'd': {
+        const int v = va_arg(args, int);
+        if (v < 0) Put(p, '-');
+        PutNumber(p, v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v));
+        break;
+      }
+      case 'u': PutNumber(p, va_arg(args, unsigned)); break;
+      case 'c': Put(p, static_cast<char>(va_arg(args, int))); break;
+      case 'l': PutNumber(p, va_arg(args, unsigned long)); break;
+      case 'z': PutNumber(p, va_arg(args, std::size_t)); break;
+      case '0': PutHex(p, va_arg(args, unsigned)); break;
+      case '.': {
+        const int most = va_arg(args, int);
+        const char* text = va_arg(args, const char*);
+        std::size_t length = 0;
+        while (static_cast<long>(length) < most && text[length]) ++length;
+        Put(p, text, length);
+        break;
+      }
+      default: Put(p, '%'); break;
+    }
+    f += n;
+  }
+}
+
 void PutMessage(Pieces& p, const char* format, std::va_list args) {
-  std::va_list again;
-  va_copy(again, args);
-  const int need = std::vsnprintf(p.bytes + p.n, sizeof p.bytes - p.n, format, args);
-  if (need >= 0 && static_cast<std::size_t>(need) < sizeof p.bytes - p.n) {
-    p.n += static_cast<std::size_t>(need);
+  if (Supported(format)) {
+    PutConversions(p, format, args);
   } else {
     Drain(p);
-    std::vfprintf(p.out, format, again);
+    std::vfprintf(p.out, format, args);
   }
-  va_end(again);
 }
 
 // The line under its number, control bytes shown as '?' so that they cannot
