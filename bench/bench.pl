@@ -116,8 +116,9 @@ my ($one, $mixed, $prose) = @row{ '1', '65534', '65534+prose' };
 sub verdict { return $_[0] ? 'met' : 'MISSED' }
 print "\nGoals:\n";
 printf "  link-time optimisation in the build:         %s\n", $lto ? 'on' : 'OFF (the numbers below are not the release\'s)';
-printf "  65534 puzzles within 1.4 x the floor:        %.2f x   %s\n", $mixed->{ratio}, verdict($mixed->{ratio} <= 1.4);
+printf "  65534 puzzles within 1.3 x the floor:        %.2f x   %s\n", $mixed->{ratio}, verdict($mixed->{ratio} <= 1.3);
 printf "  the 244 MB source within 1.45 x the floor:   %.2f x   %s\n", $prose->{ratio}, verdict($prose->{ratio} <= 1.45);
+printf "  ... and then within 1.3 x:                   %.2f x   %s\n", $prose->{ratio}, verdict($prose->{ratio} <= 1.3);
 my ($per_mixed, $per_prose) = (1000 * $mixed->{conv} / $mixed->{mb}, 1000 * $prose->{conv} / $prose->{mb});
 printf "  ms per MB, 5 MB and 244 MB sources:          %.2f and %.2f   %s\n", $per_mixed, $per_prose,
     verdict($per_prose <= $per_mixed);
