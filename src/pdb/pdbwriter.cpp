@@ -21,6 +21,14 @@ void Put16(unsigned char* at, std::uint16_t value) {
   std::memcpy(at, &big, sizeof big);
 }
 
+// Entry `i` of the record list: the record's offset `w`, its attributes and
+// its unique ID.
+void PutEntry(unsigned char* entry, std::uint32_t w, std::uint32_t i) {
+  static_assert(kUniqueIdBase + kMaxPuzzles < (1u << 24), "a unique ID is three bytes");
+  Put32(entry, w);
+  Put32(entry + 4, std::uint32_t{kRecordAttributes} << 24 | (kUniqueIdBase + i));
+}
+
 bool Write(std::FILE* outfile, const unsigned char* bytes, std::size_t size) {
   return std::fwrite(bytes, 1, size, outfile) == size;
 }
@@ -69,23 +77,24 @@ WriteResult WriteDatabase(const char name[kNameSize], std::uint16_t records, std
   if (!Put(b, header, sizeof header)) return WriteResult::kWriteFailed;
 
   std::uint32_t w = FirstDataOffset(records);
-  for (std::uint32_t i = 0; i < entries; ++i) {
-    // Built in the block where it fits, which is nearly always.
-    unsigned char spare[kEntrySize];
-    const bool fits = b.filled + kEntrySize <= sizeof b.block;
-    unsigned char* entry = fits ? b.block + b.filled : spare;
-    Put32(entry, w);
-    const std::uint32_t id = kUniqueIdBase + i;
-    entry[4] = kRecordAttributes;
-    entry[5] = static_cast<unsigned char>(id >> 16);
-    entry[6] = static_cast<unsigned char>(id >> 8);
-    entry[7] = static_cast<unsigned char>(id);
-    if (fits) {
-      b.filled += kEntrySize;
-    } else if (!Put(b, spare, sizeof spare)) {
-      return WriteResult::kWriteFailed;
+  for (std::uint32_t i = 0; i < entries;) {
+    // As many entries as the block holds whole are built in it, and one
+    // that would cross its end aside.
+    const std::uint32_t room = static_cast<std::uint32_t>((sizeof b.block - b.filled) / kEntrySize);
+    const std::uint32_t run = room < entries - i ? room : entries - i;
+    unsigned char* entry = b.block + b.filled;
+    for (const std::uint32_t end = i + run; i < end; ++i, entry += kEntrySize) {
+      PutEntry(entry, w, i);
+      w += i == 0 ? kHeaderRecordSize : kRecordSize;
     }
-    w += i == 0 ? kHeaderRecordSize : kRecordSize;
+    b.filled += std::size_t{run} * kEntrySize;
+    if (i < entries) {
+      unsigned char spare[kEntrySize];
+      PutEntry(spare, w, i);
+      if (!Put(b, spare, sizeof spare)) return WriteResult::kWriteFailed;
+      w += i == 0 ? kHeaderRecordSize : kRecordSize;
+      ++i;
+    }
   }
 
   unsigned char tail[kGapSize + kHeaderRecordSize] = {};

@@ -3,11 +3,15 @@
 namespace velmo {
 
 LineVerdict TestLine(const char* buffer, std::size_t length, const unsigned char linecheck[5], int& index) {
-  if (length == 0 || (length >= 2 && buffer[0] == '/' && buffer[1] == '/')) return LineVerdict::kSkip;
-  // Taken as a signed byte, so bytes from 0x80 up fail like any other non-digit.
-  const int puzzleline = static_cast<signed char>(buffer[0]) - '0';
-  if (puzzleline < 1 || puzzleline > 5) return LineVerdict::kInvalidNumber;
-  index = puzzleline - 1;
+  // Most lines are puzzle lines, whose kind digit no comment or blank line
+  // starts with: they are told apart first. Unsigned, so that a byte from
+  // 0x80 up fails like any other non-digit.
+  const unsigned kind = static_cast<unsigned char>(length > 0 ? buffer[0] : 0) - static_cast<unsigned>('1');
+  if (kind > 4) {
+    if (length == 0 || (length >= 2 && buffer[0] == '/' && buffer[1] == '/')) return LineVerdict::kSkip;
+    return LineVerdict::kInvalidNumber;
+  }
+  index = static_cast<int>(kind);
   const std::size_t text = length - 1;
   if (!FitsKind(index, text)) return LineVerdict::kInvalidLength;
   if (linecheck[index] != 0) return LineVerdict::kDuplicate;

@@ -175,6 +175,16 @@ const char* LineFeedFrom(const char* from, std::size_t start, std::size_t window
 // the lanes hold no line feed, which the search goes on from.
 bool ShortLineEnds(const char* from, std::size_t window, std::size_t& lf, std::size_t& cr) {
 #if defined(__SSE2__)
+  // Most puzzle lines end within the first lane, which then needs no second.
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  if (const auto lfs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, _mm_set1_epi8('\n'))))) {
+    lf = static_cast<std::size_t>(__builtin_ctz(lfs));
+    if (lf >= window) return false;
+    const std::uint32_t crs =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, _mm_set1_epi8('\r')))) & ((1u << lf) - 1);
+    cr = crs != 0 ? static_cast<std::size_t>(__builtin_ctz(crs)) : lf + 1;
+    return true;
+  }
   const std::uint32_t lfs = Matches(from, '\n');
   lf = lfs == 0 ? 32 : static_cast<std::size_t>(__builtin_ctz(lfs));
   if (lfs == 0 || lf >= window) return false;
@@ -231,9 +241,12 @@ const char* TakeReturnLine(TextReader& in, std::size_t left, std::size_t& taken)
 }  // namespace
 
 const char* TakeLine(TextReader& in, char* buffer, std::size_t& taken) {
-  if (in.pos == in.len && !in.drained) Refill(in);
-  const std::size_t left = in.len - in.pos;
-  if (!in.nul && left > 0) {
+  std::size_t left = in.len - in.pos;
+  if (left == 0 && !in.drained) {
+    Refill(in);
+    left = in.len - in.pos;
+  }
+  if (left > 0 && !in.nul) {
     if (in.cr) {
       if (const char* line = TakeReturnLine(in, left, taken)) return line;
     } else {
