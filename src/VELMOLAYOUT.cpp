@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "cli/options.h"
 #include "os/system.h"
@@ -54,10 +55,11 @@ int main(int argc, char** argv) {
   char standardInput[] = "-";
   if (files == 0) argv[files++] = standardInput;
 
+  const std::unique_ptr<LayoutSpace> space(new LayoutSpace);
   LayoutRun run{0, false, false};
   bool trouble = false;
   auto layOut = [&](std::FILE* in, const char* path, const char* name) {
-    switch (LayOutInput(in, name, run, stdout, stderr)) {
+    switch (LayOutInput(in, name, *space, run, stdout, stderr)) {
       case InputEnd::kRead: return true;
       case InputEnd::kReadFailed:
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));

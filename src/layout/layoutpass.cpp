@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "layout/phrase.h"
 #include "source/record.h"
@@ -11,27 +10,17 @@ namespace velmo {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 15;
-
-struct Lines {
-  std::FILE* file;
-  std::size_t pos;
-  std::size_t len;
-  bool failed;
-  unsigned char block[kBlock];
-};
-
 // Takes the next line, without its LF or CR LF, into `line` (room for
 // max + 1 bytes): at most `max` bytes of it, the rest skipped (`cut` is
 // set). False at the end.
-bool NextLine(Lines& in, unsigned char* line, std::size_t max, std::size_t& length, bool& cut) {
+bool NextLine(PhraseLines& in, unsigned char* line, std::size_t max, std::size_t& length, bool& cut) {
   length = 0;
   cut = false;
   bool any = false;
   for (;;) {
     if (in.pos == in.len) {
       in.pos = 0;
-      in.len = std::fread(in.block, 1, kBlock, in.file);
+      in.len = std::fread(in.block, 1, sizeof in.block, in.file);
       if (in.len == 0) {
         in.failed = std::ferror(in.file) != 0;
         break;
@@ -65,66 +54,87 @@ bool IsComment(const unsigned char* line, std::size_t length) {
 }
 
 // The input's name inside a comment line: bytes that could end, cut or
-// garble the line are escaped, and a long name keeps its end.
-void PutName(const char* name, std::FILE* out) {
-  constexpr std::size_t kRoom = 120;
+// garble the line are escaped, and a long name keeps its end. `out` has
+// room for kNameRoom bytes; returns how many it holds.
+std::size_t EscapeName(const char* name, char* out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
   auto width = [](unsigned char c) -> std::size_t {
     return c < 0x20 || c >= 0x7F ? 4 : c == '\\' ? 2 : 1;
   };
   std::size_t start = std::strlen(name);
   std::size_t used = 0;
-  while (start > 0 && used + width(static_cast<unsigned char>(name[start - 1])) <= kRoom) {
+  while (start > 0 && used + width(static_cast<unsigned char>(name[start - 1])) <= LayoutSpace::kNameRoom - 3) {
     used += width(static_cast<unsigned char>(name[--start]));
   }
-  if (start > 0) std::fputs("...", out);
+  std::size_t n = 0;
+  if (start > 0) {
+    std::memcpy(out, "...", 3);
+    n = 3;
+  }
   for (const char* p = name + start; *p; ++p) {
     const auto c = static_cast<unsigned char>(*p);
     if (width(c) == 4) {
-      std::fprintf(out, "\\x%02X", unsigned{c});
+      const char escaped[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+      std::memcpy(out + n, escaped, sizeof escaped);
+      n += sizeof escaped;
     } else {
-      if (c == '\\') std::fputc('\\', out);
-      std::fputc(c, out);
+      if (c == '\\') out[n++] = '\\';
+      out[n++] = static_cast<char>(c);
     }
   }
+  return n;
 }
 
-void PutPuzzle(const LaidOut& p, const char* name, unsigned long line, bool first, std::FILE* out) {
-  if (!first) std::fputc('\n', out);
-  std::fputs("// ", out);
-  PutName(name, out);
-  std::fprintf(out, ":%lu: ", line);
-  std::fwrite(p.phrase, 1, p.phraseLength, out);
-  std::fputc('\n', out);
+// A laid-out puzzle goes out in one write, not one for each piece.
+void PutPuzzle(const LaidOut& p, const LayoutSpace& space, unsigned long line, bool first, std::FILE* out) {
+  char text[1 + 3 + LayoutSpace::kNameRoom + 24 + kPhraseTextMax + 1 + kBoardRows * (kCells + 2) + kCategoryMax + 2];
+  std::size_t n = 0;
+  const auto put = [&](const char* bytes, std::size_t length) {
+    std::memcpy(text + n, bytes, length);
+    n += length;
+  };
+  if (!first) text[n++] = '\n';
+  put("// ", 3);
+  put(space.name, space.nameLength);
+  text[n++] = ':';
+  char digits[24];
+  std::size_t d = sizeof digits;
+  do {
+    digits[--d] = static_cast<char>('0' + line % 10);
+    line /= 10;
+  } while (line > 0);
+  put(digits + d, sizeof digits - d);
+  put(": ", 2);
+  put(p.phrase, p.phraseLength);
+  text[n++] = '\n';
   for (std::size_t row = 0; row < kBoardRows; ++row) {
-    std::fputc(static_cast<int>('1' + row), out);
-    std::fwrite(p.board[row], 1, kCells, out);
-    std::fputc('\n', out);
+    text[n++] = static_cast<char>('1' + row);
+    put(p.board[row], kCells);
+    text[n++] = '\n';
   }
-  std::fputc('5', out);
-  std::fwrite(p.category, 1, p.categoryLength, out);
-  std::fputc('\n', out);
+  text[n++] = '5';
+  put(p.category, p.categoryLength);
+  text[n++] = '\n';
+  std::fwrite(text, 1, n, out);
 }
 
 }  // namespace
 
-InputEnd LayOutInput(std::FILE* in, const char* name, LayoutRun& run, std::FILE* out, std::FILE* diagnostics) {
-  // The block is read before it is used: zeroing its 32 KiB would cost a
-  // small input more than its own work.
-  std::unique_ptr<Lines> lines(new Lines);
-  lines->file = in;
-  lines->pos = lines->len = 0;
-  lines->failed = false;
-  auto laid = std::make_unique<LaidOut>();
-  // The first line may start with a byte order mark, which is no part of
-  // its text and does not count toward the limit.
-  constexpr std::size_t kMark = 3;
-  auto line = std::make_unique<unsigned char[]>(kPhraseLineMax + kMark + 1);
+InputEnd LayOutInput(std::FILE* in, const char* name, LayoutSpace& space, LayoutRun& run, std::FILE* out,
+                     std::FILE* diagnostics) {
+  PhraseLines& lines = space.lines;
+  lines.file = in;
+  lines.pos = lines.len = 0;
+  lines.failed = false;
+  LaidOut& laid = space.laid;
+  space.nameLength = EscapeName(name, space.name);
+  constexpr std::size_t kMark = LayoutSpace::kMark;
   unsigned long number = 0;
   std::size_t length;
   bool cut;
-  while (!run.full && NextLine(*lines, line.get(), kPhraseLineMax + (number == 0 ? kMark : 0), length, cut)) {
+  while (!run.full && NextLine(lines, space.line, kPhraseLineMax + (number == 0 ? kMark : 0), length, cut)) {
     ++number;
-    const unsigned char* text = line.get();
+    const unsigned char* text = space.line;
     if (number == 1) {
       if (length >= kMark && std::memcmp(text, "\xEF\xBB\xBF", kMark) == 0) {
         text += kMark, length -= kMark;
@@ -140,10 +150,10 @@ InputEnd LayOutInput(std::FILE* in, const char* name, LayoutRun& run, std::FILE*
       }
       continue;
     }
-    switch (ReadPhrase(text, length, *laid)) {
+    switch (ReadPhrase(text, length, laid)) {
       case PhraseVerdict::kSkip: continue;
       case PhraseVerdict::kError:
-        std::fprintf(diagnostics, "%s:%lu: error: %s\n", name, number, laid->message);
+        std::fprintf(diagnostics, "%s:%lu: error: %s\n", name, number, laid.message);
         run.refused = true;
         continue;
       case PhraseVerdict::kPuzzle: break;
@@ -155,11 +165,11 @@ InputEnd LayOutInput(std::FILE* in, const char* name, LayoutRun& run, std::FILE*
       run.full = true;
       break;
     }
-    PutPuzzle(*laid, name, number, run.puzzles == 0, out);
+    PutPuzzle(laid, space, number, run.puzzles == 0, out);
     ++run.puzzles;
     if (std::ferror(out)) return InputEnd::kWriteFailed;
   }
-  if (lines->failed) return InputEnd::kReadFailed;
+  if (lines.failed) return InputEnd::kReadFailed;
   return InputEnd::kRead;
 }
 

@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Bytes in;
   static Sink source;
   static Sink diagnostics;
+  static LayoutSpace* space = new LayoutSpace;
   LayoutRun run{0, false, false};
-  Require(LayOutInput(Point(in, data, size), "in", run, Empty(source), Empty(diagnostics)) == InputEnd::kRead,
+  Require(LayOutInput(Point(in, data, size), "in", *space, run, Empty(source), Empty(diagnostics)) == InputEnd::kRead,
           "memory streams do not fail");
   Flush(source);
   Flush(diagnostics);
