@@ -150,10 +150,11 @@ void PutConversions(Pieces& p, const char* format, std::va_list args) {
       case 'z': PutNumber(p, va_arg(args, std::size_t)); break;
       case '0': PutHex(p, va_arg(args, unsigned)); break;
       case '.': {
+        // A negative precision is none, as printf takes it.
         const int most = va_arg(args, int);
         const char* text = va_arg(args, const char*);
         std::size_t length = 0;
-        while (static_cast<long>(length) < most && text[length]) ++length;
+        while ((most < 0 || static_cast<long>(length) < most) && text[length]) ++length;
         Put(p, text, length);
         break;
       }

@@ -128,6 +128,8 @@ TEST(VelmoCheck, Warnings) {
        "2:11: warning: a tab in row 2 is stored as a character of its own, which the handheld cannot show; write '*' "
        "for a blank cell\n",
        0},
+      {"a control byte on the board, its hex in two digits", "1**************\n2**Morning\x01Tea*\n" + kClean.substr(32),
+       "2:11: warning: control byte 0x01 in row 2 is stored as it is; the handheld cannot show it\n", 0},
       {"UTF-8 on the board", "1**************\n2**Caf\xC3\xA9*Tea***\n" + kClean.substr(32),
        "2:7: warning: '\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
        "Latin character set, close to Windows-1252: it shows as 2 wrong characters; save the file as Windows-1252\n",
