@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/digits.h"
+
 namespace velmo {
 
 namespace {
@@ -66,22 +68,23 @@ inline void Put(Pieces& p, char c) {
 }
 
 void PutNumber(Pieces& p, unsigned long value) {
-  char digits[24];
-  char* at = digits + sizeof digits;
-  do {
-    *--at = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
+  char digits[kDigitsRoom];
+  const char* const at = Decimal(digits + sizeof digits, value);
+  Put(p, at, static_cast<std::size_t>(digits + sizeof digits - at));
+}
+
+void PutHex(Pieces& p, unsigned value) {
+  char digits[kDigitsRoom];
+  const char* const at = Hex(digits + sizeof digits, value);
   Put(p, at, static_cast<std::size_t>(digits + sizeof digits - at));
 }
 
 void PutName(Pieces& p, const char* name) {
-  constexpr char kHex[] = "0123456789ABCDEF";
   for (const char* c = name; *c; ++c) {
     const auto b = static_cast<unsigned char>(*c);
     if (b < 0x20 || b == 0x7F) {
-      const char escaped[4] = {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
-      Put(p, escaped, sizeof escaped);
+      Put(p, "\\x", 2);
+      PutHex(p, b);
     } else {
       Put(p, *c);
     }
@@ -108,18 +111,6 @@ bool Supported(const char* format) {
     f += 1 + n;
   }
   return true;
-}
-
-void PutHex(Pieces& p, unsigned v) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  char digits[16];
-  char* at = digits + sizeof digits;
-  do {
-    *--at = kHex[v & 15];
-    v >>= 4;
-  } while (v > 0);
-  if (at == digits + sizeof digits - 1) *--at = '0';
-  Put(p, at, static_cast<std::size_t>(digits + sizeof digits - at));
 }
 
 void PutConversions(Pieces& p, const char* format, std::va_list args) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/digits.h"
 #include "layout/phrase.h"
 #include "source/record.h"
 
@@ -57,7 +58,6 @@ bool IsComment(const unsigned char* line, std::size_t length) {
 // garble the line are escaped, and a long name keeps its end. `out` has
 // room for kNameRoom bytes; returns how many it holds.
 std::size_t EscapeName(const char* name, char* out) {
-  constexpr char kHex[] = "0123456789ABCDEF";
   auto width = [](unsigned char c) -> std::size_t {
     return c < 0x20 || c >= 0x7F ? 4 : c == '\\' ? 2 : 1;
   };
@@ -74,7 +74,8 @@ std::size_t EscapeName(const char* name, char* out) {
   for (const char* p = name + start; *p; ++p) {
     const auto c = static_cast<unsigned char>(*p);
     if (width(c) == 4) {
-      const char escaped[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+      char escaped[4] = {'\\', 'x'};
+      Hex(escaped + sizeof escaped, c);
       std::memcpy(out + n, escaped, sizeof escaped);
       n += sizeof escaped;
     } else {
@@ -97,13 +98,9 @@ void PutPuzzle(const LaidOut& p, const LayoutSpace& space, unsigned long line, b
   put("// ", 3);
   put(space.name, space.nameLength);
   text[n++] = ':';
-  char digits[24];
-  std::size_t d = sizeof digits;
-  do {
-    digits[--d] = static_cast<char>('0' + line % 10);
-    line /= 10;
-  } while (line > 0);
-  put(digits + d, sizeof digits - d);
+  char digits[kDigitsRoom];
+  const char* const number = Decimal(digits + sizeof digits, line);
+  put(number, static_cast<std::size_t>(digits + sizeof digits - number));
   put(": ", 2);
   put(p.phrase, p.phraseLength);
   text[n++] = '\n';
