@@ -25,7 +25,7 @@ endforeach()
 set(web ${PROJECT_SOURCE_DIR}/web)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/velmodb.html
   COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb.html ${web}/page.html ${web}/page.css ${web}/page.js
-          ${web}/worker.js ${PROJECT_VERSION} ${modules}
+          ${web}/worker.js ${VELMODB_VERSION} ${modules}
   DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${web}/page.js ${web}/worker.js
           VelmoDB_page VelmoDump_page VelmoCheck_page VelmoLayout_page
   COMMENT "Bundling velmodb.html")
