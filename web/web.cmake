@@ -23,10 +23,15 @@ foreach(program ${VELMODB_PROGRAMS})
 endforeach()
 
 set(web ${PROJECT_SOURCE_DIR}/web)
+# The notices of what Emscripten builds in go at the top, in a comment.
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/velmodb.html
-  COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb.html ${web}/page.html ${web}/page.css ${web}/page.js
+  COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb-bundled.html ${web}/page.html ${web}/page.css ${web}/page.js
           ${web}/worker.js ${VELMODB_VERSION} ${modules}
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/velmodb-bundled.html
+          -DNOTICES=${PROJECT_SOURCE_DIR}/cmake/notices/page.txt -DOUT=${PROJECT_BINARY_DIR}/velmodb.html
+          -P ${PROJECT_SOURCE_DIR}/cmake/pagenotices.cmake
   DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${web}/page.js ${web}/worker.js
+          ${PROJECT_SOURCE_DIR}/cmake/notices/page.txt ${PROJECT_SOURCE_DIR}/cmake/pagenotices.cmake
           VelmoDB_page VelmoDump_page VelmoCheck_page VelmoLayout_page
   COMMENT "Bundling velmodb.html")
 add_custom_target(velmodb_page ALL DEPENDS ${PROJECT_BINARY_DIR}/velmodb.html)
