@@ -5,7 +5,7 @@
 #   velmodb.html                  the page, one offline file
 #   velmodb-VERSION-win64.zip     the Windows programs, the page, the documents and notices
 #   velmodb_VERSION_amd64.deb     the Debian package, the page and its menu entry with it
-#   velmodb-VERSION.tar.gz        the source, as `git archive` gives it
+#   velmodb-VERSION.tar.gz        the source: the commit's tree (a snapshot's with its VERSION)
 #   velmodb-VERSION.spdx.json     the bill of materials (SPDX 2.3): what each file carries, and its licence
 #   SHA256SUMS                    over all of them
 #
@@ -71,6 +71,7 @@ emcmake emscripten
 em-config emscripten
 node nodejs
 x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+x86_64-w64-mingw32-gcc gcc-mingw-w64-x86-64-posix
 x86_64-w64-mingw32-windres binutils-mingw-w64-x86-64
 x86_64-w64-mingw32-strip binutils-mingw-w64-x86-64
 groff groff-base
