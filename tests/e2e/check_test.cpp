@@ -397,15 +397,16 @@ TEST_P(FirstErrors, AreVelmoDBsErrors) {
     const RunResult check = RunVelmoCheck(box, {"in.vdb"});
     const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
     const std::size_t on = db.out.find(" on line ");
-    ASSERT_EQ(check.status == 1, on != std::string::npos) << source << check.out << db.out;
+    const std::string told = source + Described("VelmoCheck", check) + Described("VelmoDB", db);
+    ASSERT_EQ(check.status == 1, on != std::string::npos) << told;
     if (on == std::string::npos) continue;
     ++errors;
     const std::string line = db.out.substr(on + 9, db.out.find('!', on) - on - 9);
     const std::size_t first = check.out.find(": error: ");
-    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(first, std::string::npos) << told;
     const std::size_t begin = check.out.rfind('\n', first) == std::string::npos ? 0 : check.out.rfind('\n', first) + 1;
     const std::string head = check.out.substr(begin, first - begin);
-    EXPECT_EQ(head.substr(0, head.rfind(':')), "in.vdb:" + line) << source << check.out << db.out;
+    EXPECT_EQ(head.substr(0, head.rfind(':')), "in.vdb:" + line) << told;
   }
   EXPECT_GT(errors * kParts, 50);
 }

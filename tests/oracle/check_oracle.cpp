@@ -73,7 +73,7 @@ struct Source {
 };
 
 std::string Tag(int puzzle) {
-  char tag[8];
+  char tag[16];
   std::snprintf(tag, sizeof tag, "p%05d", puzzle);
   return tag;
 }
