@@ -8,6 +8,7 @@
 #include <new>
 
 #include "check/checker.h"
+#include "cli/names.h"
 #include "cli/options.h"
 #include "os/memory.h"
 #include "os/system.h"
@@ -47,7 +48,7 @@ void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s"
 void FileTrouble(const char* path) {
   const char* why = std::strerror(errno);
   std::fprintf(stderr, "%s: ", kProgram);
-  PrintFileName(stderr, path);
+  PrintName(stderr, path, NameUse::kMessage);
   std::fprintf(stderr, ": %s\n", why);
 }
 

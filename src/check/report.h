@@ -31,11 +31,6 @@ struct Place {
   std::size_t length;
 };
 
-// A file's name as diagnostics give it: its control bytes as \xHH, so
-// that a name holding a line feed cannot split a diagnostic in two.
-// Backslashes stay, as Windows paths hold them.
-void PrintFileName(std::FILE* out, const char* name);
-
 VELMO_PRINTF(4, 0) void ReportList(Reporter& r, const Place& at, Severity severity, const char* format,
                                               std::va_list args);
 
