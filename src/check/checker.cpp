@@ -127,7 +127,7 @@ void Line(Check& c, const Held& h, bool reading) {
   } else if (h.gap) {
     Gap(c);
   } else if (h.error) {
-    SayHeldError(c.errors, c.voice, h.line);
+    SayHeldError(c.errors, c.voice, h.line, c.puzzle.linecheck);
     Begin(c, at, h.text, h.length, h.kind, false);
   } else if (c.puzzle.linecheck[h.kind]) {
     char text[32] = {static_cast<char>('1' + h.kind)};
@@ -212,7 +212,7 @@ void Settle(Check& c, bool atEnd) {
 // before it are chosen, with the lines after it.
 void LineInError(Check& c, const At& at, const char* text, std::size_t length, int kind) {
   if (!c.recovery.active) {
-    SayLineInError(c.voice, at.lead, text, length, kind);
+    SayLineInError(c.voice, at.lead, text, length, kind, c.puzzle.linecheck);
     Begin(c, at, text, length, kind, false);
     return;
   }
@@ -240,9 +240,9 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
     }
     case LineVerdict::kInvalidNumber: {
       if (StartsWithByteOrderMark(c.voice, lead, text, length)) {
-        SayByteOrderMark(c.voice);
         // The line as it is without the mark.
         const Trimmed rest = Trim(text + 3, length - 3);
+        SayByteOrderMark(c.voice, text + 3 + rest.lead, rest.length, c.puzzle.linecheck);
         CheckLine(c, text + 3 + rest.lead, rest.length, lead + 3 + rest.lead);
         return;
       }
@@ -305,7 +305,8 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       EndPairing(c.pairing, c.puzzle, c.voice);
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.
-      CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken);
+      CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken,
+                     c.puzzle.linecheck);
       LookUpPending(space.table, c.voice);
       return {false, c.voice.firstError};
     }
