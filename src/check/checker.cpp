@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/collection.h"
+#include "check/encoding.h"
 #include "check/held.h"
 #include "check/linechecks.h"
 #include "check/pairing.h"
@@ -291,12 +292,28 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   StartPairing(c.pairing);
   char buffer[kBufferSize];
   unsigned long line = 0;
+  // A file in UTF-16 is named once: its lines' own diagnostics, one a line,
+  // would not say why.
+  Encoding encoding{Utf16::kNone, false};
+  Reporter muted{nullptr, false, false, 0, 0};
+  bool sniffed = false;
+  const auto utf16 = [&] {
+    if (encoding.utf16 == Utf16::kNone) return false;
+    c.voice.reporter = &reporter;
+    SayUtf16(c.voice, encoding, c.voice.firstError);
+    return true;
+  };
   for (;;) {
     SourceLine l;
     const LineRead read = ReadSourceLine(reader, buffer, line, l);
+    if (!sniffed) {
+      sniffed = true;
+      encoding = SniffEncoding(reader.block, reader.len);
+      if (encoding.utf16 != Utf16::kNone) c.voice.reporter = &muted;
+    }
     if (read == LineRead::kFailed) {
       LookUpPending(space.table, c.voice);
-      return {true, c.voice.firstError};
+      return {true, c.voice.firstError, utf16()};
     }
     if (read == LineRead::kEnd) {
       c.voice.line = line + 1;
@@ -308,7 +325,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken,
                      c.puzzle.linecheck);
       LookUpPending(space.table, c.voice);
-      return {false, c.voice.firstError};
+      return {false, c.voice.firstError, utf16()};
     }
     c.voice.line = line;
     c.voice.shown = l.text;

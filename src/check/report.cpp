@@ -180,6 +180,7 @@ void ShowLine(Reporter& r, const Place& at) {
 void ReportList(Reporter& r, const Place& at, Severity severity, const char* format, std::va_list args) {
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;
+  if (!r.out) return;
   Pieces p;
   p.out = r.out;
   p.n = 0;

@@ -14,7 +14,7 @@ namespace velmo {
 enum class Severity { kError, kWarning, kNote };
 
 struct Reporter {
-  std::FILE* out;
+  std::FILE* out;  // null: counted, not written
   bool caret;   // show the source line and a caret under the column
   bool colour;  // ANSI colours, as compilers use them
   unsigned long errors;

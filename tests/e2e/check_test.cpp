@@ -116,6 +116,43 @@ TEST(VelmoCheck, Errors) {
   for (const Case& c : cases) ExpectDiagnostics(c);
 }
 
+// A file in UTF-16 is named once, as an error where VelmoDB stops and a
+// warning where it reads on, and the status says it cannot be used.
+TEST(VelmoCheck, Utf16IsNamedOnce) {
+  const auto utf16 = [](const std::string& text, bool little, bool mark) {
+    std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (char ch : text) out += little ? std::string{ch, '\0'} : std::string{'\0', ch};
+    return out;
+  };
+  const std::string rowsFirst = kClean, categoryFirst = "5Daily Ritual\r\n" + kClean.substr(0, 64);
+  const std::string said = "the file is in UTF-16 (%s), and VelmoDB reads one byte a character: every other byte is "
+                           "a NUL, which ends a line's text, so it cannot use the file as it is: save it as "
+                           "Windows-1252\n";
+  struct Utf16Case {
+    const std::string& text;
+    bool little, mark;
+    const char* how;
+    const char* where;  // VelmoDB's stop, or a warning's line
+  } const cases[] = {
+      {rowsFirst, true, false, "little-endian", "1:1: error: "},
+      {categoryFirst, true, false, "little-endian", "1: warning: "},
+      {categoryFirst, true, true, "little-endian, with a byte-order mark", "1:1: error: "},
+      {rowsFirst, false, false, "big-endian", "1: warning: "},
+      {rowsFirst, false, true, "big-endian, with a byte-order mark", "1:1: error: "},
+  };
+  for (const Utf16Case& c : cases) {
+    Sandbox box;
+    box.Put("in.vdb", utf16(c.text, c.little, c.mark));
+    const RunResult r = RunVelmoCheck(box, {"in.vdb"});
+    std::string text = said;
+    text.replace(text.find("%s"), 2, c.how);
+    EXPECT_EQ(r.out, "in.vdb:" + std::string(c.where) + text) << c.how;
+    EXPECT_EQ(r.status, 1) << c.how;
+    const bool stops = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"}).out.find(" on line 1!") != std::string::npos;
+    EXPECT_EQ(stops, std::string(c.where).find("error") != std::string::npos) << c.how;
+  }
+}
+
 TEST(VelmoCheck, Warnings) {
   const Case cases[] = {
       {"no line feed after the line that completes a puzzle", kClean.substr(0, kClean.size() - 1),
