@@ -70,16 +70,15 @@ void Store(Check& c, const At& at) {
 inline __attribute__((always_inline)) void Take(Check& c, int kind, const char* text, std::size_t length,
                                                 const At& at) {
   Collection& p = c.puzzle;
-  PairLine(c.pairing, kind, at.line, p.lines);
-  if (p.lines == 0) p.start = at.line;
-  p.linecheck[kind] = 1;
-  p.order[p.lines++] = static_cast<unsigned char>(kind);
-  p.kindLine[kind] = at.line;
+  const int collected = Lines(p.kinds);
+  PairLine(c.pairing, kind, at.line, collected);
+  if (collected == 0) p.start = at.line;
+  const bool complete = Arrive(p.kinds, kind, at.line);
   p.kindLength[kind] = static_cast<unsigned char>(length);
   if (text) PlaceLine(p.record, kind, text, length);
   else p.damaged = true;
   c.gapBefore = false;
-  if (p.lines == kKinds) Store(c, at);
+  if (complete) Store(c, at);
 }
 
 void Gap(Check& c) {
@@ -112,8 +111,8 @@ void Twice(Check& c, int kind, const char* text, std::size_t length, const At& a
                                       "the puzzle begun on line %lu lacks %s"
                                     : "line kind %d came twice before its puzzle was complete (first on line %lu)";
   KindsText(Lacking(p), lacking);
-  if (at.reading) Say(c.voice, Severity::kError, at.lead + 1, format, kind + 1, p.kindLine[kind], p.start, lacking);
-  else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, format, kind + 1, p.kindLine[kind], p.start, lacking);
+  if (at.reading) Say(c.voice, Severity::kError, at.lead + 1, format, kind + 1, p.kinds.line[kind], p.start, lacking);
+  else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, format, kind + 1, p.kinds.line[kind], p.start, lacking);
   Begin(c, at, text, length, kind, true);
 }
 
@@ -129,7 +128,7 @@ void Line(Check& c, const Held& h, bool reading) {
   } else if (h.error) {
     SayHeldError(c.errors, c.voice, h.line);
     Begin(c, at, h.text, h.length, h.kind, false);
-  } else if (c.puzzle.linecheck[h.kind]) {
+  } else if (Has(c.puzzle.kinds, h.kind)) {
     char text[32] = {static_cast<char>('1' + h.kind)};
     std::memcpy(text + 1, h.text, sizeof h.text);
     Twice(c, h.kind, text, h.length + 1, at);
@@ -147,47 +146,52 @@ __attribute__((noinline)) void Replay(Check& c) {
   for (int i = 0; i < n; ++i) Line(c, held[i], false);
 }
 
+// VelmoCheck's collection as the chosen mend is made: the steps of ApplyMend.
+struct Mending {
+  Check& c;
+  At at;  // the line in error
+  const char* text;  // its text as the mend reads it, null where it is not placed
+  std::size_t length;
+};
+
+void CloseCollected(Mending& m) {
+  Collection& p = m.c.puzzle;
+  if (Lines(p.kinds) == 0) return;
+  PairRestore(m.c.pairing, Lacking(p));
+  p.damaged = true;
+  Store(m.c, m.at);
+}
+
+// The earlier line keeps its place in the order, as kind `to`.
+void RekindCollected(Mending& m, int from, int to) {
+  Collection& p = m.c.puzzle;
+  PairRekind(m.c.pairing, from, to, p.kinds.line[from]);
+  DropCorner(m.c.corners, p.kinds.line[from]);
+  Rekind(p.kinds, from, to);
+  p.kindLength[to] = p.kindLength[from];
+  p.damaged = true;
+}
+
+void TakeMended(Mending& m, const Mend& mend) {
+  Collection& p = m.c.puzzle;
+  if (mend.kind < 0) {
+    // The puzzle it stood in is not all as written.
+    p.damaged = Lines(p.kinds) > 0;
+    return;
+  }
+  if (!mend.asWritten) p.damaged = true;
+  Take(m.c, mend.kind, m.text, m.length, m.at);
+}
+
 // The chosen mend made, and the lines held meanwhile taken as VelmoDB takes them.
 void Commit(Check& c, bool atEnd) {
   const Mend m = ChooseMend(c.recovery, atEnd);
   const Recovery& e = c.recovery;
-  const At at{e.errorLine, e.errorLead, false};
-  Collection& p = c.puzzle;
-  const char* text = m.placed ? (m.whole ? e.errorText : e.errorText + 1) : nullptr;
   const std::size_t length = m.whole ? e.errorLength : e.errorLength - 1;
-  switch (m.how) {
-    case MendKind::kDrop:
-      // The puzzle it stood in is not all as written.
-      p.damaged = p.lines > 0;
-      break;
-    case MendKind::kTake:
-      p.damaged = true;
-      Take(c, m.kind, text, length, at);
-      break;
-    case MendKind::kCloseFirst:
-      if (p.lines > 0) {
-        PairRestore(c.pairing, Lacking(p));
-        p.damaged = true;
-        Store(c, at);
-      }
-      Take(c, m.kind, text, length, at);
-      break;
-    case MendKind::kRekind:
-      // The earlier line keeps its place in the order, as kind `to`.
-      PairRekind(c.pairing, m.kind, m.to, p.kindLine[m.kind]);
-      DropCorner(c.corners, p.kindLine[m.kind]);
-      for (int i = 0; i < p.lines; ++i) {
-        if (p.order[i] == m.kind) p.order[i] = static_cast<unsigned char>(m.to);
-      }
-      p.linecheck[m.to] = 1;
-      p.kindLine[m.to] = p.kindLine[m.kind];
-      p.kindLength[m.to] = p.kindLength[m.kind];
-      p.linecheck[m.kind] = 0;
-      p.damaged = true;
-      Take(c, m.kind, text, length, at);
-      break;
-  }
-  if ((m.how == MendKind::kCloseFirst || m.how == MendKind::kRekind) && m.placed) {
+  Mending mending{c, {e.errorLine, e.errorLead, false}, m.placed ? (m.whole ? e.errorText : e.errorText + 1) : nullptr,
+                  length};
+  ApplyMend(mending, m);
+  if (m.asWritten && m.placed) {
     // The line stands as written: what its text says, without a caret, as it was read before.
     Voice& v = c.voice;
     const Reading was = TurnTo(v, e.errorLine, nullptr, 0);
@@ -230,7 +234,7 @@ void LineInError(Check& c, const At& at, const char* text, std::size_t length, i
 void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead) {
   int kind = 0;
   const At at{c.voice.line, lead, true};
-  switch (TestLine(text, length, c.puzzle.linecheck, kind)) {
+  switch (TestLine(text, length, c.puzzle.kinds.linecheck, kind)) {
     case LineVerdict::kSkip: {
       Held gap{};
       gap.gap = true;
@@ -257,7 +261,7 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   }
   if (!c.recovery.active) {
     // The line VelmoDB stops at has its text checked once it is mended.
-    if (c.puzzle.linecheck[kind]) {
+    if (Has(c.puzzle.kinds, kind)) {
       Twice(c, kind, text, length, at);
       return;
     }

@@ -45,7 +45,7 @@ unsigned CorneredKinds(const HeldCorners& h, const Collection& c) {
   unsigned kinds = 0;
   for (int i = 0; i < h.count; ++i) {
     for (int k = 0; k < kKinds; ++k) {
-      if (c.linecheck[k] && c.kindLine[k] == h.corner[i].line) kinds |= 1u << k;
+      if (Has(c.kinds, k) && c.kinds.line[k] == h.corner[i].line) kinds |= 1u << k;
     }
   }
   return kinds;

@@ -65,20 +65,24 @@ int RotationOf(const unsigned char pattern[5], const unsigned char order[5]) {
 
 void Ordered(Pairing& p, const Collection& c) {
   Rotation& r = p.rotation;
+  // Most puzzles keep the order of the one before.
+  if (p.havePattern && ArrivedIn(c.kinds, r.active ? r.order : p.pattern)) return;
+  unsigned char order[5];
+  Order(c.kinds, order);
   if (p.havePattern) {
-    if (r.active && std::memcmp(r.order, c.order, sizeof r.order) == 0) return;
-    const int by = r.active ? 0 : RotationOf(p.pattern, c.order);
+    if (r.active && std::memcmp(r.order, order, sizeof r.order) == 0) return;
+    const int by = r.active ? 0 : RotationOf(p.pattern, order);
     if (by > 0) {
-      r = {true, by, c.start, c.kindLine[p.pattern[0]], {}};
-      std::memcpy(r.order, c.order, sizeof r.order);
+      r = {true, by, c.start, c.kinds.line[p.pattern[0]], {}};
+      std::memcpy(r.order, order, sizeof r.order);
       p.orderChanged = true;
       return;
     }
-    if (std::memcmp(p.pattern, c.order, sizeof p.pattern) != 0) p.orderChanged = true;
+    if (std::memcmp(p.pattern, order, sizeof p.pattern) != 0) p.orderChanged = true;
   }
   // The file's own order, or another its author chose.
   r.active = false;
-  std::memcpy(p.pattern, c.order, sizeof p.pattern);
+  std::memcpy(p.pattern, order, sizeof p.pattern);
   p.havePattern = true;
 }
 
@@ -186,16 +190,18 @@ int Anchor(const Pairing& p) { return p.havePattern ? p.pattern[0] : p.firstKind
 
 void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   // The last block is the incomplete puzzle itself when it holds only that.
-  const bool lastIsLeft = p.seenLine && p.block.inStep && p.block.start == left.start && left.lines > 0;
+  unsigned char order[5];
+  const auto lines = static_cast<std::size_t>(Order(left.kinds, order));
+  const bool lastIsLeft = p.seenLine && p.block.inStep && p.block.start == left.start && lines > 0;
   if (p.seenLine && !lastIsLeft) CloseBlock(p);
-  if (left.lines == 0 || left.damaged) return;
+  if (lines == 0 || left.damaged) return;
 
   bool said = false;
   const bool separated = p.gapped && !p.irregular && !p.tooMany && p.normal >= 2 &&
                          p.normal > static_cast<unsigned long>(p.deviationCount);
   if (separated && SayDeviations(p, v, said)) return;
   const Rotation& r = p.rotation;
-  if (!said && r.active && std::memcmp(left.order, r.order, static_cast<std::size_t>(left.lines)) == 0) {
+  if (!said && r.active && std::memcmp(order, r.order, lines) == 0) {
     // Paired out of step from the first rotated puzzle on: a line left
     // out of the puzzle there, or written twice just before it.
     unsigned kinds = 0;
@@ -209,7 +215,7 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   // Whether the file proves the pairing in step up to the incomplete puzzle.
   const bool byGaps = lastIsLeft && GapsKeepPuzzlesApart(p);
   const bool byOrder = p.havePattern && !p.orderChanged &&
-                       std::memcmp(left.order, p.pattern, static_cast<std::size_t>(left.lines)) == 0;
+                       std::memcmp(order, p.pattern, lines) == 0;
   const bool told = p.stored == 0 || byGaps || byOrder;
   char kinds[32];
   SayAt(v, left.start, 0, Severity::kWarning,

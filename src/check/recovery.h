@@ -23,13 +23,26 @@ enum class MendKind : unsigned char {
   kRekind,      // the earlier line of `kind` is of kind `to`, and this line is of `kind`
 };
 
+// A mend: the mistake it supposes, which the weighing reads, and what it
+// does to the puzzle being collected, which ApplyMend does in this order.
 struct Mend {
   MendKind how;
-  int kind;
-  int to;
-  bool placed;  // the line's text fits `kind` and goes into the record
-  bool whole;   // ... the whole of it: its kind digit was left out
+  bool closes;     // the puzzle collected is stored as it is, its lines missing
+  int to;          // its line of `kind` is read as kind `to`; -1 for none
+  int kind;        // the line in error is taken as this kind; -1 where it is dropped
+  bool asWritten;  // ... the kind its digit says
+  bool placed;     // the line's text fits `kind` and goes into the record
+  bool whole;      // ... the whole of it: its kind digit was left out
 };
+
+// A mend made on a puzzle being collected, VelmoCheck's or a candidate's
+// while the mends are weighed: `P` says what each step is to it.
+template <class P>
+void ApplyMend(P& p, const Mend& m) {
+  if (m.closes) CloseCollected(p);
+  if (m.to >= 0) RekindCollected(p, m.kind, m.to);
+  TakeMended(p, m);
+}
 
 // A puzzle line or a gap read while mends are weighed.
 struct Held {
@@ -63,29 +76,30 @@ constexpr int kLookahead = 32;
 constexpr int kErrorsHeld = 3;
 constexpr int kMends = 16;
 
+// A mend being weighed: its collection, as VelmoDB would collect under it,
+// and its standing: the errors it leads to and the lines it takes in order,
+// then the gaps where its puzzles end, which count only while no gap falls
+// inside one.
+struct Candidate {
+  Mend mend;
+  Collecting kinds;
+  int score;
+  int ends;
+  bool inside;
+  unsigned char ref[5];  // the order its next puzzle is to keep where the file has none: the last it stored
+  bool haveRef;
+  bool carried;  // its puzzle holds lines collected before the error
+  int taken;     // lines of its puzzle taken since the error
+};
+
 struct Recovery {
   bool active;
   int mends;
-  Mend mend[kMends];
+  Candidate candidate[kMends];
   std::uint64_t listed[3];  // the mends listed, by how and kinds
-  // Each mend's collection, as kinds, and its standing: the errors it
-  // leads to and the lines it takes in order, then the gaps where its
-  // puzzles end, which count only while no gap falls inside one.
-  unsigned char have[kMends];
-  unsigned char order[kMends][5];
-  int lines[kMends];
-  int score[kMends];
-  int ends[kMends];
-  bool inside[kMends];
-  // The order its next puzzle is to keep: the file's, or else the last it stored.
-  unsigned char ref[kMends][5];
-  bool haveRef[kMends];
-  bool carried[kMends];  // its puzzle holds lines collected before the error
-  int taken[kMends];     // lines of its puzzle taken since the error
-  unsigned char pattern[5];
+  unsigned char pattern[5];  // the file's order of kinds
   bool havePattern;
-  unsigned char partial[5];  // the kinds collected before the error, in order
-  int partialLines;
+  Collecting partial;  // the kinds collected before the error
   bool gapsSeparate;
   // The line in error: where it is, and its trimmed text, with 16 readable
   // bytes after the digit, for the mend chosen to place.
