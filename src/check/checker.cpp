@@ -4,6 +4,7 @@
 
 #include "check/collection.h"
 #include "check/held.h"
+#include "check/joined.h"
 #include "check/linechecks.h"
 #include "check/pairing.h"
 #include "check/recovery.h"
@@ -86,7 +87,7 @@ void Gap(Check& c) {
   PairGap(c.pairing);
 }
 
-void Begin(Check& c, const At& at, const char* text, std::size_t length, int kind, bool fits) {
+void Begin(Check& c, const At& at, const char* text, std::size_t length, int kind, bool fits, const Joined& joined) {
   const Pairing& p = c.pairing;
   const ErrorLine e{at.line,
                     at.lead,
@@ -98,7 +99,8 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
                     c.gapBefore || kind == Anchor(p),
                     CorneredKinds(c.corners, c.puzzle),
                     GapsKeepPuzzlesApart(p),
-                    !p.seenLine};
+                    !p.seenLine,
+                    joined};
   if (BeginRecovery(c.recovery, c.puzzle, e, p.havePattern ? p.pattern : nullptr)) Commit(c, false);
 }
 
@@ -113,7 +115,7 @@ void Twice(Check& c, int kind, const char* text, std::size_t length, const At& a
   KindsText(Lacking(p), lacking);
   if (at.reading) Say(c.voice, Severity::kError, at.lead + 1, format, kind + 1, p.kinds.line[kind], p.start, lacking);
   else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, format, kind + 1, p.kinds.line[kind], p.start, lacking);
-  Begin(c, at, text, length, kind, true);
+  Begin(c, at, text, length, kind, true, {-1, 0});
 }
 
 void Hold(Check& c, const Held& h);
@@ -126,8 +128,9 @@ void Line(Check& c, const Held& h, bool reading) {
   } else if (h.gap) {
     Gap(c);
   } else if (h.error) {
-    SayHeldError(c.errors, c.voice, h.line);
-    Begin(c, at, h.text, h.length, h.kind, false);
+    const Joined j = JoinedLines(&c.puzzle.kinds, h.kind, h.text, h.length);
+    SayHeldError(c.errors, c.voice, h.line, j);
+    Begin(c, at, h.text, h.length, h.kind, false, j);
   } else if (Has(c.puzzle.kinds, h.kind)) {
     char text[32] = {static_cast<char>('1' + h.kind)};
     std::memcpy(text + 1, h.text, sizeof h.text);
@@ -152,6 +155,7 @@ struct Mending {
   At at;  // the line in error
   const char* text;  // its text as the mend reads it, null where it is not placed
   std::size_t length;
+  std::size_t rest;  // the length of its second part's text, for a mend that splits it
 };
 
 void CloseCollected(Mending& m) {
@@ -183,13 +187,15 @@ void TakeMended(Mending& m, const Mend& mend) {
   Take(m.c, mend.kind, m.text, m.length, m.at);
 }
 
+void TakeRest(Mending& m, const Mend& mend) { Take(m.c, mend.then, nullptr, m.rest, m.at); }
+
 // The chosen mend made, and the lines held meanwhile taken as VelmoDB takes them.
 void Commit(Check& c, bool atEnd) {
   const Mend m = ChooseMend(c.recovery, atEnd);
   const Recovery& e = c.recovery;
-  const std::size_t length = m.whole ? e.errorLength : e.errorLength - 1;
-  Mending mending{c, {e.errorLine, e.errorLead, false}, m.placed ? (m.whole ? e.errorText : e.errorText + 1) : nullptr,
-                  length};
+  const std::size_t length = m.then >= 0 ? e.restAt - 1 : m.whole ? e.errorLength : e.errorLength - 1;
+  Mending mending{c,      {e.errorLine, e.errorLead, false}, m.placed ? (m.whole ? e.errorText : e.errorText + 1) : nullptr,
+                  length, e.errorLength - e.restAt - 1};
   ApplyMend(mending, m);
   if (m.asWritten && m.placed) {
     // The line stands as written: what its text says, without a caret, as it was read before.
@@ -216,14 +222,16 @@ void Settle(Check& c, bool atEnd) {
 // before it are chosen, with the lines after it.
 void LineInError(Check& c, const At& at, const char* text, std::size_t length, int kind) {
   if (!c.recovery.active) {
-    SayLineInError(c.voice, at.lead, text, length, kind);
-    Begin(c, at, text, length, kind, false);
+    const Joined j = JoinedLines(&c.puzzle.kinds, kind, text, length);
+    SayLineInError(c.voice, at.lead, text, length, kind, j);
+    Begin(c, at, text, length, kind, false, j);
     return;
   }
   HoldError(c.errors, c.voice, at.lead, text, length, kind);
   Held h{};
   h.error = true;
   h.kind = kind;
+  h.then = JoinedLines(nullptr, kind, text, length).kind;
   h.line = at.line;
   h.lead = at.lead;
   h.length = length;
@@ -274,6 +282,7 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   h.gap = false;
   h.error = false;
   h.kind = kind;
+  h.then = -1;
   h.line = at.line;
   h.lead = lead;
   h.length = length - 1;

@@ -19,14 +19,17 @@ constexpr int kNoneLeft = 3;
 constexpr int kTidy = 1;     // a corner warning a mend leaves out, or brings
 
 void Add(Recovery& r, MendKind how, int kind, int to, bool placed, bool whole = false) {
+  // For a split, `to` is the kind of the line's second part.
   // Each mend once: its kind and the kind it reads another line as, 0 to 5 each.
   const unsigned key = static_cast<unsigned>(how) * 36 + static_cast<unsigned>(kind + 1) * 6 + static_cast<unsigned>(to + 1);
-  static_assert(4 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
+  static_assert(5 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
   if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
   r.listed[key / 64] |= 1ull << (key % 64);
   const bool closes = how == MendKind::kCloseFirst, rekinds = how == MendKind::kRekind;
+  const bool splits = how == MendKind::kSplit;
   Candidate& m = r.candidate[r.mends++];
-  m.mend = {how, closes, rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind, closes || rekinds, placed, whole};
+  m.mend = {how,    closes, rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind, closes || rekinds || splits,
+            placed, whole,  splits ? to : -1};
 }
 
 // Whether the kinds of `partial` come in `order` in the same sequence.
@@ -144,6 +147,8 @@ void TakeMended(Starting& s, const Mend& m) {
   if (m.kind >= 0) Take(s.r, s.m, m.kind, s.line, false);
 }
 
+void TakeRest(Starting& s, const Mend& m) { Take(s.r, s.m, m.then, s.line, false); }
+
 void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   m.kinds = c.kinds;
   m.score = Prior(m.mend, c, e, twinBefore);
@@ -205,11 +210,18 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   std::memset(r.errorText, 0, sizeof r.errorText);
   std::memcpy(r.errorText, line.text, line.length < sizeof r.errorText - 16 ? line.length : sizeof r.errorText - 16);
   r.twinAfterWeighed = line.kind < 0 || !line.fits;
+  r.restAt = line.joined.at;
   // The mends read the copy, which has its 16 readable bytes.
   ErrorLine e = line;
   e.text = r.errorText;
   const bool twinBefore = TwinBefore(r, c, e.fits);
   const unsigned have = Have(c.kinds);
+  if (e.joined.kind >= 0) {
+    // Two lines joined: breaking the line where the second begins gives two that VelmoDB takes.
+    Add(r, MendKind::kSplit, e.kind, e.joined.kind, false);
+    Start(r, r.candidate[0], c, e, twinBefore);
+    return true;
+  }
   const bool digit = e.length > 0 && e.text[0] >= '0' && e.text[0] <= '9';
   // The kinds this line's text fits: after its digit, or, where it has
   // none, as a whole (a kind digit left out).
@@ -288,7 +300,10 @@ bool Weigh(Recovery& r, const Held& h) {
     else if (!h.error) Take(r, m, h.kind, h.line, true);
     // A line in error weighs the same for every mend: it stands for its
     // kind where the collection lacks that, and is otherwise left out.
-    else if (h.kind >= 0 && !Has(m.kinds, h.kind)) Take(r, m, h.kind, h.line, true);
+    else if (h.kind >= 0 && !Has(m.kinds, h.kind)) {
+      Take(r, m, h.kind, h.line, true);
+      if (h.then >= 0 && !Has(m.kinds, h.then)) Take(r, m, h.then, h.line, true);
+    }
   }
   r.errors += h.error;
   return r.held == kLookahead || r.errors == kErrorsHeld || Settled(r);

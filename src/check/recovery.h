@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "check/collection.h"
+#include "check/joined.h"
 
 namespace velmo {
 
@@ -21,6 +22,7 @@ enum class MendKind : unsigned char {
   kTake,        // the line is of kind `kind`, which its puzzle lacks
   kCloseFirst,  // a line is missing before it: its puzzle is complete, and this line, of `kind`, begins the next
   kRekind,      // the earlier line of `kind` is of kind `to`, and this line is of `kind`
+  kSplit,       // the line is two joined: of `kind`, then of `then`
 };
 
 // A mend: the mistake it supposes, which the weighing reads, and what it
@@ -33,6 +35,7 @@ struct Mend {
   bool asWritten;  // ... the kind its digit says
   bool placed;     // the line's text fits `kind` and goes into the record
   bool whole;      // ... the whole of it: its kind digit was left out
+  int then;        // the rest of the line is taken after it as this kind; -1 for none
 };
 
 // A mend made on a puzzle being collected, VelmoCheck's or a candidate's
@@ -42,6 +45,7 @@ void ApplyMend(P& p, const Mend& m) {
   if (m.closes) CloseCollected(p);
   if (m.to >= 0) RekindCollected(p, m.kind, m.to);
   TakeMended(p, m);
+  if (m.then >= 0) TakeRest(p, m);
 }
 
 // A puzzle line or a gap read while mends are weighed.
@@ -49,6 +53,7 @@ struct Held {
   bool gap;
   bool error;  // a line in error whatever the mend (no kind, or the wrong length), already reported
   int kind;    // -1 for a line of no kind
+  int then;    // for a line in error that reads as two joined, the second's kind; else -1
   unsigned long line;
   std::size_t lead;
   std::size_t length;  // of the text after the digit; of the whole trimmed text for a line in error
@@ -68,6 +73,7 @@ struct ErrorLine {
   unsigned cornered;  // the kinds collected whose lines draw a corner warning as they are
   bool gapsSeparate;  // the file has so far kept its puzzles apart by gaps
   bool beforeAll;     // no puzzle line came before it
+  Joined joined;      // where it is two lines joined, as its puzzle stands
 };
 
 constexpr int kLookahead = 32;
@@ -108,6 +114,7 @@ struct Recovery {
   std::size_t errorLength;
   int errorKind;
   char errorText[32];
+  std::size_t restAt;  // where the line's second part begins, for a mend that splits it
   bool twinAfterWeighed;  // the next puzzle line was looked at for a copy of it
   int held;
   int errors;  // lines in error among those held

@@ -222,6 +222,12 @@ TEST_P(OneMistake, OneDiagnostic) {
        "104:1: error: line kind 4 came twice before its puzzle was complete (first on line 103)\n"},
       {"row 3 typed as a line of no kind", [](Lines p) { Kind(p, '3')[0] = 'x'; return p; },
        "103:1: error: 'x' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
+      {"two lines joined", [](Lines p) { p[1] += p[2]; p.erase(p.begin() + 2); return p; },
+       "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here "
+       "(break the line before it)\n"},
+      {"the last two lines joined", [](Lines p) { p[3] += p[4]; p.pop_back(); return p; },
+       "104:16: error: row 4 has 21 cells; a row needs exactly 14: it is row 4 joined to the category, which begins "
+       "here (break the line before it)\n"},
       {"the first line left out: VelmoDB pairs two puzzles", [](Lines p) { p.erase(p.begin()); return p; },
        "101: warning: puzzle begun on line 101 lacks kind 1: VelmoDB completes it with line 105 of the next puzzle "
        "and pairs every puzzle after it out of step\n"},
