@@ -49,6 +49,7 @@ namespace {
 using namespace oracle;
 
 struct Row {
+  unsigned long byKind[kUntrueKinds] = {};
   unsigned long sources = 0, untrue = 0, firstError = 0, missed = 0, cascades = 0, judged = 0, columnBytes = 0, columnEditor = 0;
 };
 
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
       const bool columnWrong = (columns == 1 && v.columnBytes) || (columns == 2 && v.columnEditor);
       ++row.sources;
       row.untrue += !v.untrue.empty() || columnWrong;
+      for (int k = 0; k < kUntrueKinds; ++k) row.byKind[k] += (v.untrueKinds >> k) & 1;
       row.firstError += v.firstError;
       row.missed += v.missed;
       row.judged += !v.ambiguous;
@@ -211,5 +213,13 @@ int main(int argc, char** argv) {
                 total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0);
   std::printf("%-10s %7lu %7lu %11lu %7lu %16s %10lu %11lu\n", "all", total.sources, total.untrue, total.firstError,
               total.missed, cascades, total.columnBytes, total.columnEditor);
+  std::printf("\nuntrue, by what it says:\n%-10s", "family");
+  for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9s", kUntrueNames[k]);
+  std::printf("\n");
+  for (const auto& [family, row] : rows) {
+    std::printf("%-10s", family->name);
+    for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9lu", row.byKind[k]);
+    std::printf("\n");
+  }
   return failed ? 1 : 0;
 }

@@ -32,6 +32,7 @@ struct Trace {
   unsigned records = 0;
   unsigned char lacking[5] = {};  // the kinds the puzzle incomplete at the end lacks
   std::string tail;               // an unterminated last line, which VelmoDB ignores
+  std::string stored;             // the records, as the work file holds them
 };
 
 Trace RunVelmoDB(const std::string& bytes) {
@@ -75,6 +76,9 @@ Trace RunVelmoDB(const std::string& bytes) {
   for (std::size_t n : collecting) t.lines[n].record = -2;
   for (int k = 0; k < 5; ++k) t.lacking[k] = !collecting.empty() && !c.linecheck[k];
   t.records = c.records;
+  velmo::FlushRecords(c);
+  Flush(work);
+  t.stored.assign(work.data, work.size);
   return t;
 }
 
@@ -101,16 +105,19 @@ bool OnePuzzle(const Source& s, const Built& b, const Trace& t, int r) {
   return true;
 }
 
-// Whether VelmoDB stores every written puzzle once, each of its own lines.
-bool StoredAsWritten(const Source& s, const Built& b, const Trace& t) {
-  if (t.error != 0 || static_cast<int>(t.records) != s.puzzles) return false;
+// Whether the file proves that VelmoDB does not store what was written:
+// lines left over at the end, no puzzle stored of a file that has some, or
+// the same puzzle stored twice.
+bool ProvedAmiss(const Source& s, const Trace& t) {
+  if (t.error != 0 || (t.records == 0 && s.puzzles > 0)) return true;
   for (const ReadLine& l : t.lines) {
-    if (l.record == -2) return false;
+    if (l.record == -2) return true;
   }
-  for (int r = 0; r < static_cast<int>(t.records); ++r) {
-    if (!OnePuzzle(s, b, t, r)) return false;
+  std::set<std::string> seen;
+  for (unsigned r = 0; r < t.records; ++r) {
+    if (!seen.insert(t.stored.substr(r * velmo::kRecordSize, velmo::kRecordSize)).second) return true;
   }
-  return true;
+  return false;
 }
 
 struct Diagnostic {
@@ -261,6 +268,8 @@ std::string Line(unsigned long n) { return "line " + std::to_string(n); }
 
 }  // namespace
 
+const char* const kUntrueNames[kUntrueKinds] = {"silent", "count", "fix-star", "fix-1252", "fix-lf", "pairing", "at-end"};
+
 Verdict Judge(const Source& s) {
   Verdict v;
   const std::vector<bool> all(s.edits.size(), true);
@@ -323,20 +332,26 @@ Verdict Judge(const Source& s) {
   const bool endKnown = lastDb.error == 0;
   v.fixed = last.bytes;
 
-  const auto untrue = [&](const Diagnostic& d, const std::string& why) { v.untrue.push_back(d.whole + "\n    -- " + why); };
-  if (said.empty() && !StoredAsWritten(s, full, db)) {
-    v.untrue.push_back("(nothing said)\n    -- VelmoDB does not store the puzzles as written");
-  }
-  const bool utf8 = ValidUtf8(full.bytes);
+  Untrue about = kCount;
+  const auto untrue = [&](const Diagnostic& d, const std::string& why) {
+    v.untrue.push_back(d.whole + "\n    -- " + why);
+    v.untrueKinds |= 1u << about;
+  };
   bool regroups = false;
   for (const Edit& e : s.edits) regroups = regroups || e.regroups;
   v.ambiguous = regroups && !s.gapsBetween && !s.oneOrder;
+  if (said.empty() && ProvedAmiss(s, db)) {
+    v.untrue.push_back("(nothing said)\n    -- the file shows that VelmoDB does not store the puzzles as written");
+    v.untrueKinds |= 1u << kSilent;
+  }
+  const bool utf8 = ValidUtf8(full.bytes);
   int allowed = 0;
   for (const Edit& e : s.edits) allowed += e.allowed;
   for (const Diagnostic& d : said) {
     const ReadLine* read = d.line && d.line <= db.lines.size() ? &db.lines[d.line - 1] : nullptr;
     const std::string trimmed = read ? read->text.substr(read->lead, read->trimmed) : std::string();
     // Facts about the line as read, true whatever was mended before it.
+    about = kCount;
     if (const long cells = NumberBefore(d.text, " cells"); read && cells >= 0 && Has(d.text, "has ")) {
       if (static_cast<long>(read->trimmed) - 1 != cells) untrue(d, "the line has " + std::to_string(read->trimmed - 1) + " characters after its digit");
     }
@@ -348,12 +363,15 @@ Verdict Judge(const Source& s) {
       if (!other || other->trimmed == 0 || trimmed.empty() || other->text[other->lead] != trimmed[0]) untrue(d, Line(static_cast<unsigned long>(first)) + " is no line of that kind");
     }
     // Fixes, applied and tested by VelmoDB's line test.
+    about = kFixRow;
     if (Has(d.text, "write a blank last cell as '*'") && read && !Accepted(trimmed + "*")) {
       untrue(d, "with a '*' added VelmoDB still refuses the line");
     }
+    about = kFix1252;
     if (Has(d.text, "save the file as Windows-1252") && read && !Accepted(SavedAs1252(read->text))) {
       untrue(d, "saved as Windows-1252 the line is refused");
     }
+    about = kFixLineFeed;
     if (Has(d.text, "end it with a line feed") && !Accepted(db.tail)) {
       untrue(d, "with a line feed the last line is refused");
     }
@@ -372,6 +390,7 @@ Verdict Judge(const Source& s) {
     if (v.ambiguous && !errors.empty() && d.line > *errors.begin()) continue;
     const unsigned long here = MapLine(s, full, d.line, last);
     const int record = here ? lastDb.lines[here - 1].record : -1;
+    about = kPairing;
     if (Has(d.text, "out of step") || Has(d.text, "pairs it with") || Has(d.text, "completes it with")) {
       if (here == 0) untrue(d, "no such line once the errors are fixed");
       else if (record == -1) untrue(d, "VelmoDB stores no puzzle of this line");
@@ -384,6 +403,7 @@ Verdict Judge(const Source& s) {
       }
       if (Has(d.text, "next puzzle") && PuzzleOf(s, last, here) + 1 >= s.puzzles) untrue(d, "there is no next puzzle");
     }
+    about = kAtTheEnd;
     if (Has(d.text, "incomplete at the end")) {
       unsigned long begun = 0;
       for (std::size_t n = 0; n < lastDb.lines.size() && !begun; ++n) {

@@ -13,8 +13,13 @@ namespace oracle {
 // How columns are counted when they are judged.
 enum class Columns { kBytes, kEditor };
 
+// What an untrue statement is about.
+enum Untrue { kSilent, kCount, kFixRow, kFix1252, kFixLineFeed, kPairing, kAtTheEnd, kUntrueKinds };
+extern const char* const kUntrueNames[kUntrueKinds];
+
 struct Verdict {
   std::vector<std::string> untrue;  // each statement the file does not bear out, and why
+  unsigned untrueKinds = 0;         // a bit for each Untrue among them
   bool firstError = false;          // VelmoCheck's first error is not VelmoDB's
   bool missed = false;              // a line VelmoDB names as the mistakes are fixed goes unnamed
   bool cascade = false;             // more diagnostics than the mistakes call for
