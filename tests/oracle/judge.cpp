@@ -79,6 +79,11 @@ Trace RunVelmoDB(const std::string& bytes) {
   velmo::FlushRecords(c);
   Flush(work);
   t.stored.assign(work.data, work.size);
+  // The trace is the pass, line for line: the same stop and the same records.
+  const Pass pass = RunSourcePass(bytes.data(), bytes.size(), work);
+  Require(pass.records == t.records && (pass.result.end == velmo::PassEnd::kEndOfSource ? 0 : pass.result.line) == t.error &&
+              t.stored == std::string(work.data, work.size),
+          "the traced pass is VelmoDB's");
   return t;
 }
 
@@ -118,6 +123,13 @@ bool ProvedAmiss(const Source& s, const Trace& t) {
     if (!seen.insert(t.stored.substr(r * velmo::kRecordSize, velmo::kRecordSize)).second) return true;
   }
   return false;
+}
+
+unsigned long FirstLineOf(const Trace& t, int r) {
+  for (std::size_t n = 0; n < t.lines.size(); ++n) {
+    if (t.lines[n].record == r) return n + 1;
+  }
+  return 0;
 }
 
 struct Diagnostic {
@@ -345,6 +357,8 @@ Verdict Judge(const Source& s) {
     v.untrueKinds |= 1u << kSilent;
   }
   const bool utf8 = ValidUtf8(full.bytes);
+  bool pairingSaid = false;
+  for (const Diagnostic& d : said) pairingSaid = pairingSaid || Has(d.text, "out of step") || Has(d.text, "pairs it with");
   int allowed = 0;
   for (const Edit& e : s.edits) allowed += e.allowed;
   for (const Diagnostic& d : said) {
@@ -414,6 +428,15 @@ Verdict Judge(const Source& s) {
       const bool hedged = Has(d.text, "(or a line is left out") && regroups;
       if (begun == 0) {
         if (!hedged) untrue(d, "VelmoDB leaves no puzzle incomplete at the end");
+      } else if (!Has(d.text, "(or a line is left out") && !pairingSaid) {
+        // Without its note the warning says the puzzles before it are
+        // paired as written.
+        for (int r = 0; r < static_cast<int>(lastDb.records); ++r) {
+          if (!OnePuzzle(s, last, lastDb, r)) {
+            untrue(d, "VelmoDB pairs lines of two puzzles before it, from " + Line(MapLine(s, last, FirstLineOf(lastDb, r), full)));
+            break;
+          }
+        }
       } else if (begun != here) untrue(d, "the incomplete puzzle begins on " + Line(MapLine(s, last, begun, full)));
       const std::size_t lacks = d.text.find("lacks kind");
       const std::size_t stop = d.text.find(", so", lacks);
