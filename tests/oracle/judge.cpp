@@ -57,14 +57,14 @@ Trace RunVelmoDB(const std::string& bytes) {
     if (length > 0 && l.text[length - 1] == '\n') --length;
     t.lines.push_back({std::string(l.text, length), l.lead, l.trimmed, -1});
     int index = 0;
-    const velmo::LineVerdict v = velmo::TestLine(l.text + l.lead, l.trimmed, c.linecheck, index);
+    const velmo::LineVerdict v = velmo::TestLine(l.text + l.lead, l.trimmed, c.kinds.linecheck, index);
     if (v == velmo::LineVerdict::kSkip) continue;
     if (v != velmo::LineVerdict::kPuzzleLine) {
       t.error = line;
       break;
     }
     collecting.push_back(t.lines.size() - 1);
-    const velmo::StoreResult stored = velmo::AddPuzzleLine(c, index, l.text + l.lead + 1, l.trimmed - 1);
+    const velmo::StoreResult stored = velmo::AddPuzzleLine(c, index, l.text + l.lead + 1, l.trimmed - 1, line);
     if (stored == velmo::StoreResult::kStored) {
       for (std::size_t n : collecting) t.lines[n].record = static_cast<int>(c.records) - 1;
       collecting.clear();
@@ -74,7 +74,7 @@ Trace RunVelmoDB(const std::string& bytes) {
     }
   }
   for (std::size_t n : collecting) t.lines[n].record = -2;
-  for (int k = 0; k < 5; ++k) t.lacking[k] = !collecting.empty() && !c.linecheck[k];
+  for (int k = 0; k < 5; ++k) t.lacking[k] = !collecting.empty() && !c.kinds.linecheck[k];
   t.records = c.records;
   velmo::FlushRecords(c);
   Flush(work);
