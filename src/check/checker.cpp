@@ -132,7 +132,7 @@ void Line(Check& c, const Held& h, bool reading) {
     SayHeldError(c.errors, c.voice, h.line, j);
     Begin(c, at, h.text, h.length, h.kind, false, j);
   } else if (Has(c.puzzle.kinds, h.kind)) {
-    char text[32] = {static_cast<char>('1' + h.kind)};
+    char text[48] = {static_cast<char>('1' + h.kind)};
     std::memcpy(text + 1, h.text, sizeof h.text);
     Twice(c, h.kind, text, h.length + 1, at);
   } else {
@@ -286,7 +286,8 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   h.line = at.line;
   h.lead = lead;
   h.length = length - 1;
-  std::memcpy(h.text, text + 1, sizeof h.text);
+  // The 16 bytes of a row its line's reading guarantees.
+  std::memcpy(h.text, text + 1, 16);
   Line(c, h, true);
 }
 

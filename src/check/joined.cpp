@@ -11,14 +11,19 @@ namespace velmo {
 Joined JoinedLines(const Collecting* c, int kind, const char* text, std::size_t length) {
   constexpr Joined kNone{-1, 0};
   constexpr std::size_t kRowLine = kCells + 1;
-  // A row's line is 15 characters: after a row it is where the rest
-  // begins; before one, a category's line ends there.
+  constexpr std::size_t kReadable = 32;
+  // A row's line is 15 characters: after a row, the rest begins past the
+  // blanks there; before one, the category's line ends there.
   std::size_t at;
   if (kind < 0 || length <= kRowLine) return kNone;
-  if (kind < static_cast<int>(kBoardRows)) at = kRowLine;
-  else if (length >= kRowLine + 2) at = length - kRowLine;
-  else return kNone;
-  if (at >= 16) return kNone;
+  if (kind < static_cast<int>(kBoardRows)) {
+    for (at = kRowLine; at < length && at < kReadable && (text[at] == ' ' || text[at] == '\t');) ++at;
+  } else if (length >= kRowLine + 2) {
+    at = length - kRowLine;
+  } else {
+    return kNone;
+  }
+  if (at >= kReadable || at >= length) return kNone;
   // The break made, each part trimmed and tested as VelmoDB tests it.
   Collecting after{};
   if (c) after = *c;

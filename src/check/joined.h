@@ -15,9 +15,9 @@ struct Joined {
   std::size_t at;  // where the rest begins in the trimmed text
 };
 
-// The trimmed line of `kind`, `length` characters at `text` (16 readable,
-// which is all a line of two kinds' length needs), as two lines: tested
-// with the kinds of `c` before it, or, with `c` null, with none.
+// The trimmed line of `kind`, `length` characters at `text` (32 readable,
+// or all of them), as two lines, blanks between them or none: tested with
+// the kinds of `c` before it, or, with `c` null, with none.
 Joined JoinedLines(const Collecting* c, int kind, const char* text, std::size_t length);
 
 // The error of such a line, after `lead` blanks, with the caret where the

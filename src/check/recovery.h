@@ -57,7 +57,7 @@ struct Held {
   unsigned long line;
   std::size_t lead;
   std::size_t length;  // of the text after the digit; of the whole trimmed text for a line in error
-  char text[16];       // that text, with 16 readable bytes
+  char text[32];       // that text: 16 readable bytes of a puzzle line's, and up to 32 of a line in error's
 };
 
 // A line in error, as the mends read it.
