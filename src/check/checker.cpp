@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/collection.h"
+#include "check/encoding.h"
 #include "check/held.h"
 #include "check/joined.h"
 #include "check/linechecks.h"
@@ -129,7 +130,7 @@ void Line(Check& c, const Held& h, bool reading) {
     Gap(c);
   } else if (h.error) {
     const Joined j = JoinedLines(&c.puzzle.kinds, h.kind, h.text, h.length);
-    SayHeldError(c.errors, c.voice, h.line, j);
+    SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
     Begin(c, at, h.text, h.length, h.kind, false, j);
   } else if (Has(c.puzzle.kinds, h.kind)) {
     char text[48] = {static_cast<char>('1' + h.kind)};
@@ -223,7 +224,7 @@ void Settle(Check& c, bool atEnd) {
 void LineInError(Check& c, const At& at, const char* text, std::size_t length, int kind) {
   if (!c.recovery.active) {
     const Joined j = JoinedLines(&c.puzzle.kinds, kind, text, length);
-    SayLineInError(c.voice, at.lead, text, length, kind, j);
+    SayLineInError(c.voice, at.lead, text, length, kind, c.puzzle.kinds.linecheck, j);
     Begin(c, at, text, length, kind, false, j);
     return;
   }
@@ -252,9 +253,9 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
     }
     case LineVerdict::kInvalidNumber: {
       if (StartsWithByteOrderMark(c.voice, lead, text, length)) {
-        SayByteOrderMark(c.voice);
         // The line as it is without the mark.
         const Trimmed rest = Trim(text + 3, length - 3);
+        SayByteOrderMark(c.voice, text + 3 + rest.lead, rest.length, c.puzzle.kinds.linecheck);
         CheckLine(c, text + 3 + rest.lead, rest.length, lead + 3 + rest.lead);
         return;
       }
@@ -305,12 +306,28 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   StartPairing(c.pairing);
   char buffer[kBufferSize];
   unsigned long line = 0;
+  // A file in UTF-16 is named once: its lines' own diagnostics, one a line,
+  // would not say why.
+  Encoding encoding{Utf16::kNone, false};
+  Reporter muted{nullptr, false, false, 0, 0};
+  bool sniffed = false;
+  const auto utf16 = [&] {
+    if (encoding.utf16 == Utf16::kNone) return false;
+    c.voice.reporter = &reporter;
+    SayUtf16(c.voice, encoding, c.voice.firstError);
+    return true;
+  };
   for (;;) {
     SourceLine l;
     const LineRead read = ReadSourceLine(reader, buffer, line, l);
+    if (!sniffed) {
+      sniffed = true;
+      encoding = SniffEncoding(reader.block, reader.len);
+      if (encoding.utf16 != Utf16::kNone) c.voice.reporter = &muted;
+    }
     if (read == LineRead::kFailed) {
       LookUpPending(space.table, c.voice);
-      return {true, c.voice.firstError};
+      return {true, c.voice.firstError, utf16()};
     }
     if (read == LineRead::kEnd) {
       c.voice.line = line + 1;
@@ -319,9 +336,10 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       EndPairing(c.pairing, c.puzzle, c.voice);
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.
-      CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken);
+      CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken,
+                     c.puzzle.kinds.linecheck);
       LookUpPending(space.table, c.voice);
-      return {false, c.voice.firstError};
+      return {false, c.voice.firstError, utf16()};
     }
     c.voice.line = line;
     c.voice.shown = l.text;

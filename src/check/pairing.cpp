@@ -88,22 +88,25 @@ void Ordered(Pairing& p, const Collection& c) {
 
 const char* const kEveryAfter = "every puzzle after it out of step";
 
+// Room for the tail below with the widest line number.
+constexpr std::size_t kUntilSize = 72;
+
 // The tail of a pairing warning: how far VelmoDB pairs out of step.
 const char* Until(unsigned long back, char* out) {
   if (back == 0) return kEveryAfter;
-  std::snprintf(out, 64, "the puzzles after it out of step until line %lu", back);
+  std::snprintf(out, kUntilSize, "the puzzles after it out of step until line %lu", back);
   return out;
 }
 
 void SayLacks(Voice& v, unsigned long start, unsigned missing, unsigned long taken, unsigned long back) {
-  char kinds[32], until[64];
+  char kinds[32], until[kUntilSize];
   SayAt(v, start, 0, Severity::kWarning,
         "puzzle begun on line %lu lacks %s: VelmoDB completes it with line %lu of the next puzzle and pairs %s", start,
         KindsText(missing, kinds), taken, Until(back, until));
 }
 
 void SayRepeats(Voice& v, unsigned long line, unsigned doubled, unsigned long back) {
-  char kinds[32], until[64];
+  char kinds[32], until[kUntilSize];
   SayAt(v, line, 0, Severity::kWarning,
         "line %lu repeats %s of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and %s", line,
         KindsText(doubled, kinds), Until(back, until));

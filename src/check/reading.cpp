@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "source/cleanup.h"
+#include "source/linetest.h"
 
 namespace velmo {
 
@@ -90,7 +91,7 @@ void CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t 
 }
 
 void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, std::size_t taken,
-                    std::uint64_t start) {
+                    std::uint64_t start, const unsigned char* linecheck) {
   v.shown = text;
   v.shownLength = taken;
   // A Ctrl-Z as the file's last byte is the old end-of-file mark, and harmless.
@@ -99,8 +100,16 @@ void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, 
         "a Ctrl-Z ends the text here: VelmoDB ignores everything after it");
     return;
   }
-  if (taken > 0 && Trim(text, std::strlen(text)).length > 0) {
-    Say(v, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it: end it with a line feed");
+  const Trimmed line = taken > 0 ? Trim(text, std::strlen(text)) : Trimmed{0, 0};
+  if (line.length == 0) return;
+  // With a line feed, VelmoDB would read it as it reads every other line.
+  int index;
+  switch (TestLine(text + line.lead, line.length, linecheck, index)) {
+    case LineVerdict::kSkip: return;
+    case LineVerdict::kPuzzleLine:
+      Say(v, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it: end it with a line feed");
+      return;
+    default: Say(v, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it"); return;
   }
 }
 

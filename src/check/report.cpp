@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/digits.h"
+#include "cli/names.h"
 
 namespace velmo {
 
@@ -81,13 +82,8 @@ void PutHex(Pieces& p, unsigned value) {
 
 void PutName(Pieces& p, const char* name) {
   for (const char* c = name; *c; ++c) {
-    const auto b = static_cast<unsigned char>(*c);
-    if (b < 0x20 || b == 0x7F) {
-      Put(p, "\\x", 2);
-      PutHex(p, b);
-    } else {
-      Put(p, *c);
-    }
+    char escaped[kEscapedByteMax];
+    Put(p, escaped, EscapeByte(static_cast<unsigned char>(*c), NameUse::kMessage, escaped));
   }
 }
 
@@ -181,17 +177,10 @@ void ShowLine(Reporter& r, const Place& at) {
 
 }  // namespace
 
-void PrintFileName(std::FILE* out, const char* name) {
-  Pieces p;
-  p.out = out;
-  p.n = 0;
-  PutName(p, name);
-  Drain(p);
-}
-
 void ReportList(Reporter& r, const Place& at, Severity severity, const char* format, std::va_list args) {
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;
+  if (!r.out) return;
   Pieces p;
   p.out = r.out;
   p.n = 0;

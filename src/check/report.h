@@ -14,7 +14,7 @@ namespace velmo {
 enum class Severity { kError, kWarning, kNote };
 
 struct Reporter {
-  std::FILE* out;
+  std::FILE* out;  // null: counted, not written
   bool caret;   // show the source line and a caret under the column
   bool colour;  // ANSI colours, as compilers use them
   unsigned long errors;
@@ -30,11 +30,6 @@ struct Place {
   const char* text;
   std::size_t length;
 };
-
-// A file's name as diagnostics give it: its control bytes as \xHH, so
-// that a name holding a line feed cannot split a diagnostic in two.
-// Backslashes stay, as Windows paths hold them.
-void PrintFileName(std::FILE* out, const char* name);
 
 VELMO_PRINTF(4, 0) void ReportList(Reporter& r, const Place& at, Severity severity, const char* format,
                                               std::va_list args);

@@ -75,9 +75,22 @@ TEST(VelmoCheck, Errors) {
   const Case cases[] = {
       {"a clean source", kClean + "\n// end\n" + kClean.substr(0, 16) + "2**Morning*Tex*\n" + kClean.substr(32), "", 0},
       {"a short row, indented", "1**************\n  2**Morning*Te*\n" + kRow + "4**************\n5x\n",
-       "2:17: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n", 1},
-      {"a long row", "1***************\n", "1:16: error: row 1 has 15 cells; a row needs exactly 14 (write a blank last cell as '*')\n", 1},
+       "2:17: error: row 2 has 13 cells; a row needs exactly 14\n", 1},
+      // A fix is offered only where VelmoDB takes the line once it is made.
+      {"a blank last cell that trimming took", "1**************\n2**Morning*Tea \t\n" + kRow + "4**************\n5x\n",
+       "2:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n", 1},
+      {"... in a row of a kind its puzzle has", "1**************\n2**Morning*Tea*\n2**Morning*Tea \n",
+       "3:15: error: row 2 has 13 cells; a row needs exactly 14\n", 1},
+      {"a long row", "1***************\n", "1:16: error: row 1 has 15 cells; a row needs exactly 14\n", 1},
+      {"a row of 14 characters in UTF-8", "1**************\n2**Caf\xC3\xA9*Tea****\n",
+       "2:16: error: row 2 has 15 cells; a row needs exactly 14 (its cells are written in UTF-8: save the file as "
+       "Windows-1252)\n",
+       1},
       {"a long category", "5Seventeen letters\n", "1:16: error: category has 17 characters; at most 14\n", 1},
+      {"a category of 13 characters in UTF-8", "5Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e!\n",
+       "1:16: error: category has 16 characters; at most 14 (its characters are written in UTF-8: save the file as "
+       "Windows-1252)\n",
+       1},
       {"a wrong kind", "\t7abc\n", "1:2: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n", 1},
       {"a byte as kind", "\xE9t\xE9\n",
        "1:1: error: byte 0xE9 is not a line kind: puzzle lines start with 1 to 5, comments with //\n", 1},
@@ -103,9 +116,52 @@ TEST(VelmoCheck, Errors) {
   for (const Case& c : cases) ExpectDiagnostics(c);
 }
 
+// A file in UTF-16 is named once, as an error where VelmoDB stops and a
+// warning where it reads on, and the status says it cannot be used.
+TEST(VelmoCheck, Utf16IsNamedOnce) {
+  const auto utf16 = [](const std::string& text, bool little, bool mark) {
+    std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (char ch : text) out += little ? std::string{ch, '\0'} : std::string{'\0', ch};
+    return out;
+  };
+  const std::string rowsFirst = kClean, categoryFirst = "5Daily Ritual\r\n" + kClean.substr(0, 64);
+  const std::string said = "the file is in UTF-16 (%s), and VelmoDB reads one byte a character: every other byte is "
+                           "a NUL, which ends a line's text, so it cannot use the file as it is: save it as "
+                           "Windows-1252\n";
+  struct Utf16Case {
+    const std::string& text;
+    bool little, mark;
+    const char* how;
+    const char* where;  // VelmoDB's stop, or a warning's line
+  } const cases[] = {
+      {rowsFirst, true, false, "little-endian", "1:1: error: "},
+      {categoryFirst, true, false, "little-endian", "1: warning: "},
+      {categoryFirst, true, true, "little-endian, with a byte-order mark", "1:1: error: "},
+      {rowsFirst, false, false, "big-endian", "1: warning: "},
+      {rowsFirst, false, true, "big-endian, with a byte-order mark", "1:1: error: "},
+  };
+  for (const Utf16Case& c : cases) {
+    Sandbox box;
+    box.Put("in.vdb", utf16(c.text, c.little, c.mark));
+    const RunResult r = RunVelmoCheck(box, {"in.vdb"});
+    std::string text = said;
+    text.replace(text.find("%s"), 2, c.how);
+    EXPECT_EQ(r.out, "in.vdb:" + std::string(c.where) + text) << c.how;
+    EXPECT_EQ(r.status, 1) << c.how;
+    const bool stops = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"}).out.find(" on line 1!") != std::string::npos;
+    EXPECT_EQ(stops, std::string(c.where).find("error") != std::string::npos) << c.how;
+  }
+}
+
 TEST(VelmoCheck, Warnings) {
   const Case cases[] = {
-      {"no line feed at the end", kClean + "// end", "6: warning: the last line has no line feed, so VelmoDB ignores it: end it with a line feed\n", 0},
+      {"no line feed after the line that completes a puzzle", kClean.substr(0, kClean.size() - 1),
+       "1: warning: puzzle begun on line 1 is incomplete at the end: it lacks kind 5, so VelmoDB drops it\n"
+       "5: warning: the last line has no line feed, so VelmoDB ignores it: end it with a line feed\n",
+       0},
+      {"no line feed after a line VelmoDB would refuse", kClean + "7 the end",
+       "6: warning: the last line has no line feed, so VelmoDB ignores it\n", 0},
+      {"no line feed after a comment, which is ignored either way", kClean + "// end", "", 0},
       {"blanks without a line feed are nothing", kClean + "  ", "", 0},
       {"an incomplete puzzle at the end", kClean + "// next\n2**Morning*Tea*\n4**************\n",
        "7: warning: puzzle begun on line 7 is incomplete at the end: it lacks kinds 1, 3 and 5, so VelmoDB drops it\n", 0},
@@ -132,6 +188,10 @@ TEST(VelmoCheck, Warnings) {
        "2:11: warning: control byte 0x01 in row 2 is stored as it is; the handheld cannot show it\n", 0},
       {"UTF-8 on the board", "1**************\n2**Caf\xC3\xA9*Tea***\n" + kClean.substr(32),
        "2:7: warning: '\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
+       "Latin character set, close to Windows-1252: it shows as 2 wrong characters\n",
+       0},
+      {"UTF-8 in the category, which saved in Windows-1252 still fits", kClean.substr(0, 64) + "5Caf\xC3\xA9\n",
+       "5:5: warning: '\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
        "Latin character set, close to Windows-1252: it shows as 2 wrong characters; save the file as Windows-1252\n",
        0},
       {"Windows-1252 on the board is right", "1**************\n2**Caf\xE9*Tea****\n" + kClean.substr(32), "", 0},
@@ -189,7 +249,7 @@ TEST_P(OneMistake, OneDiagnostic) {
     bool first = true;  // one diagnostic in the file's first puzzle too
   } const mistakes[] = {
       {"a short row", [](Lines p) { p[1].pop_back(); return p; },
-       "102:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"},
+       "102:15: error: row 2 has 13 cells; a row needs exactly 14\n"},
       {"a wrong kind digit", [](Lines p) { p[2][0] = '7'; return p; },
        "103:1: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       {"a wrong first digit", [](Lines p) { p[0][0] = '7'; return p; },
@@ -205,7 +265,7 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"a stray line of text", [](Lines p) { p.insert(p.begin() + 1, Title()); return p; },
        "102:1: error: 'P' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       {"a stray line led by the next line's kind", [](Lines p) { p.insert(p.begin() + 1, "2 more to come"); return p; },
-       "102:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"},
+       "102:15: error: row 2 has 13 cells; a row needs exactly 14\n"},
       {"a stray line before the puzzle", [](Lines p) { p.insert(p.begin(), Title()); return p; },
        "101:1: error: 'P' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       // First in a file, a line of text that fits a category is as likely a title.
@@ -403,15 +463,16 @@ TEST_P(FirstErrors, AreVelmoDBsErrors) {
     const RunResult check = RunVelmoCheck(box, {"in.vdb"});
     const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
     const std::size_t on = db.out.find(" on line ");
-    ASSERT_EQ(check.status == 1, on != std::string::npos) << source << check.out << db.out;
+    const std::string told = source + Described("VelmoCheck", check) + Described("VelmoDB", db);
+    ASSERT_EQ(check.status == 1, on != std::string::npos) << told;
     if (on == std::string::npos) continue;
     ++errors;
     const std::string line = db.out.substr(on + 9, db.out.find('!', on) - on - 9);
     const std::size_t first = check.out.find(": error: ");
-    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(first, std::string::npos) << told;
     const std::size_t begin = check.out.rfind('\n', first) == std::string::npos ? 0 : check.out.rfind('\n', first) + 1;
     const std::string head = check.out.substr(begin, first - begin);
-    EXPECT_EQ(head.substr(0, head.rfind(':')), "in.vdb:" + line) << source << check.out << db.out;
+    EXPECT_EQ(head.substr(0, head.rfind(':')), "in.vdb:" + line) << told;
   }
   EXPECT_GT(errors * kParts, 50);
 }
@@ -514,7 +575,7 @@ TEST(VelmoCheck, TerminalShowsTheLineAndACaret) {
   Sandbox box;
   box.Put("in.vdb", "1**************\n\t2**Morning*Te*\n");
   EXPECT_EQ(RunOnTerminal(box, {"in.vdb"}, true),
-            "in.vdb:2:16: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"
+            "in.vdb:2:16: error: row 2 has 13 cells; a row needs exactly 14\n"
             "     2 | \t2**Morning*Te*\n"
             "       | \t              ^\n"
             "1 error and 0 warnings.\n");
