@@ -5,7 +5,7 @@
 #include "check/collection.h"
 #include "check/encoding.h"
 #include "check/held.h"
-#include "check/joined.h"
+#include "check/meant.h"
 #include "check/linechecks.h"
 #include "check/pairing.h"
 #include "check/recovery.h"
@@ -88,7 +88,7 @@ void Gap(Check& c) {
   PairGap(c.pairing);
 }
 
-void Begin(Check& c, const At& at, const char* text, std::size_t length, int kind, bool fits, const Joined& joined) {
+void Begin(Check& c, const At& at, const char* text, std::size_t length, int kind, bool fits, const Meant& meant) {
   const Pairing& p = c.pairing;
   const ErrorLine e{at.line,
                     at.lead,
@@ -101,7 +101,7 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
                     CorneredKinds(c.corners, c.puzzle),
                     GapsKeepPuzzlesApart(p),
                     !p.seenLine,
-                    joined};
+                    meant};
   if (BeginRecovery(c.recovery, c.puzzle, e, p.havePattern ? p.pattern : nullptr)) Commit(c, false);
 }
 
@@ -116,7 +116,7 @@ void Twice(Check& c, int kind, const char* text, std::size_t length, const At& a
   KindsText(Lacking(p), lacking);
   if (at.reading) Say(c.voice, Severity::kError, at.lead + 1, format, kind + 1, p.kinds.line[kind], p.start, lacking);
   else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, format, kind + 1, p.kinds.line[kind], p.start, lacking);
-  Begin(c, at, text, length, kind, true, {-1, 0});
+  Begin(c, at, text, length, kind, true, kNothingMeant);
 }
 
 void Hold(Check& c, const Held& h);
@@ -129,7 +129,7 @@ void Line(Check& c, const Held& h, bool reading) {
   } else if (h.gap) {
     Gap(c);
   } else if (h.error) {
-    const Joined j = JoinedLines(&c.puzzle.kinds, h.kind, h.text, h.length);
+    const Meant j = LineMeant(&c.puzzle.kinds, h.kind, h.text, h.length);
     SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
     Begin(c, at, h.text, h.length, h.kind, false, j);
   } else if (Has(c.puzzle.kinds, h.kind)) {
@@ -194,8 +194,8 @@ void TakeRest(Mending& m, const Mend& mend) { Take(m.c, mend.then, nullptr, m.re
 void Commit(Check& c, bool atEnd) {
   const Mend m = ChooseMend(c.recovery, atEnd);
   const Recovery& e = c.recovery;
-  const std::size_t length = m.then >= 0 ? e.restAt - 1 : m.whole ? e.errorLength : e.errorLength - 1;
-  Mending mending{c,      {e.errorLine, e.errorLead, false}, m.placed ? (m.whole ? e.errorText : e.errorText + 1) : nullptr,
+  const std::size_t length = m.then >= 0 ? e.restAt - 1 : e.errorLength - m.textAt;
+  Mending mending{c,      {e.errorLine, e.errorLead, false}, m.placed ? e.errorText + m.textAt : nullptr,
                   length, e.errorLength - e.restAt - 1};
   ApplyMend(mending, m);
   if (m.asWritten && m.placed) {
@@ -223,7 +223,7 @@ void Settle(Check& c, bool atEnd) {
 // before it are chosen, with the lines after it.
 void LineInError(Check& c, const At& at, const char* text, std::size_t length, int kind) {
   if (!c.recovery.active) {
-    const Joined j = JoinedLines(&c.puzzle.kinds, kind, text, length);
+    const Meant j = LineMeant(&c.puzzle.kinds, kind, text, length);
     SayLineInError(c.voice, at.lead, text, length, kind, c.puzzle.kinds.linecheck, j);
     Begin(c, at, text, length, kind, false, j);
     return;
@@ -232,7 +232,9 @@ void LineInError(Check& c, const At& at, const char* text, std::size_t length, i
   Held h{};
   h.error = true;
   h.kind = kind;
-  h.then = JoinedLines(nullptr, kind, text, length).kind;
+  const Meant meant = LineMeant(nullptr, kind, text, length);
+  h.stands = meant.proof == Proof::kLookAlike ? meant.kind : kind;
+  h.then = meant.proof == Proof::kJoined ? meant.then : -1;
   h.line = at.line;
   h.lead = at.lead;
   h.length = length;
@@ -283,6 +285,7 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   h.gap = false;
   h.error = false;
   h.kind = kind;
+  h.stands = kind;
   h.then = -1;
   h.line = at.line;
   h.lead = lead;

@@ -52,14 +52,14 @@ unsigned CorneredKinds(const HeldCorners& h, const Collection& c) {
 }
 
 void SayLineInError(Voice& v, std::size_t lead, const char* text, std::size_t length, int kind,
-                    const unsigned char* linecheck, const Joined& j) {
-  if (j.kind >= 0) SayJoined(v, lead, kind, length, j);
+                    const unsigned char* linecheck, const Meant& m) {
+  if (m.proof != Proof::kNone) SayMeant(v, lead, text, length, m);
   else if (kind < 0) SayNotALineKind(v, lead, text);
   else SayWrongLength(v, lead, kind, length - 1, linecheck);
 }
 
 void HoldError(HeldErrors& h, Voice& v, std::size_t lead, const char* text, std::size_t length, int kind) {
-  if (h.count == HeldErrors::kRoom) SayHeldError(h, v, h.line[h.first].line, nullptr, {-1, 0});
+  if (h.count == HeldErrors::kRoom) SayHeldError(h, v, h.line[h.first].line, nullptr, kNothingMeant);
   HeldErrors::Line& l = h.line[(h.first + h.count++) % HeldErrors::kRoom];
   l.line = v.line;
   l.lead = lead;
@@ -70,13 +70,13 @@ void HoldError(HeldErrors& h, Voice& v, std::size_t lead, const char* text, std:
   std::memcpy(l.shown, v.shown, l.length);
 }
 
-void SayHeldError(HeldErrors& h, Voice& v, unsigned long line, const unsigned char* linecheck, const Joined& j) {
+void SayHeldError(HeldErrors& h, Voice& v, unsigned long line, const unsigned char* linecheck, const Meant& m) {
   if (h.count == 0 || h.line[h.first].line != line) return;
   const HeldErrors::Line& l = h.line[h.first];
   h.first = (h.first + 1) % HeldErrors::kRoom;
   --h.count;
   const Reading was = TurnTo(v, l.line, l.shown, l.length);
-  SayLineInError(v, l.lead, &l.first, l.trimmed, l.kind, linecheck, j);
+  SayLineInError(v, l.lead, &l.first, l.trimmed, l.kind, linecheck, m);
   TurnBack(v, was);
 }
 

@@ -18,7 +18,7 @@ constexpr int kAtGap = 1;    // a gap where a puzzle ends
 constexpr int kNoneLeft = 3;
 constexpr int kTidy = 1;     // a corner warning a mend leaves out, or brings
 
-void Add(Recovery& r, MendKind how, int kind, int to, bool placed, bool whole = false) {
+void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char textAt = 1) {
   // For a split, `to` is the kind of the line's second part.
   // Each mend once: its kind and the kind it reads another line as, 0 to 5 each.
   const unsigned key = static_cast<unsigned>(how) * 36 + static_cast<unsigned>(kind + 1) * 6 + static_cast<unsigned>(to + 1);
@@ -29,7 +29,7 @@ void Add(Recovery& r, MendKind how, int kind, int to, bool placed, bool whole = 
   const bool splits = how == MendKind::kSplit;
   Candidate& m = r.candidate[r.mends++];
   m.mend = {how,    closes, rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind, closes || rekinds || splits,
-            placed, whole,  splits ? to : -1};
+            placed, textAt, splits ? to : -1};
 }
 
 // Whether the kinds of `partial` come in `order` in the same sequence.
@@ -101,11 +101,11 @@ bool Cornered(int kind, const char* cells) {
 int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   int score = 0;
   if (m.how == MendKind::kCloseFirst) score -= kErrorCost * (4 - Lines(c.kinds));  // each line more than one left out
-  const char* const read = m.whole ? e.text : e.text + 1;
+  const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
     if (Cornered(m.kind, read)) score -= kTidy;
     // A row's text, its blank cells written '*', read as a category.
-    if (m.kind == static_cast<int>(kCategoryRow) && std::memchr(read, '*', m.whole ? e.length : e.length - 1)) {
+    if (m.kind == static_cast<int>(kCategoryRow) && std::memchr(read, '*', e.length - m.textAt)) {
       score -= kErrorCost;
     }
   }
@@ -208,17 +208,19 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   r.errorLength = line.length;
   r.errorKind = line.kind;
   std::memset(r.errorText, 0, sizeof r.errorText);
+  // 32 bytes of it at most, all a line in error that its text proves holds.
   std::memcpy(r.errorText, line.text, line.length < sizeof r.errorText - 16 ? line.length : sizeof r.errorText - 16);
   r.twinAfterWeighed = line.kind < 0 || !line.fits;
-  r.restAt = line.joined.at;
+  r.restAt = line.meant.at;
   // The mends read the copy, which has its 16 readable bytes.
   ErrorLine e = line;
   e.text = r.errorText;
   const bool twinBefore = TwinBefore(r, c, e.fits);
   const unsigned have = Have(c.kinds);
-  if (e.joined.kind >= 0) {
-    // Two lines joined: breaking the line where the second begins gives two that VelmoDB takes.
-    Add(r, MendKind::kSplit, e.kind, e.joined.kind, false);
+  if (e.meant.proof != Proof::kNone) {
+    // The line as its text proves it meant, which VelmoDB's line tests take.
+    if (e.meant.proof == Proof::kJoined) Add(r, MendKind::kSplit, e.kind, e.meant.then, false);
+    else Add(r, MendKind::kTake, e.meant.kind, -1, true, static_cast<unsigned char>(e.meant.at));
     Start(r, r.candidate[0], c, e, twinBefore);
     return true;
   }
@@ -234,7 +236,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     for (int k = 0; k < kKinds; ++k) {
       if (have & (1u << k)) continue;
       if (fitAfter & (1u << k)) Add(r, MendKind::kTake, k, -1, true);
-      else if (fitWhole & (1u << k)) Add(r, MendKind::kTake, k, -1, true, true);
+      else if (fitWhole & (1u << k)) Add(r, MendKind::kTake, k, -1, true, 0);
     }
   };
   if (e.kind >= 0 && (have & (1u << e.kind))) {
@@ -300,8 +302,8 @@ bool Weigh(Recovery& r, const Held& h) {
     else if (!h.error) Take(r, m, h.kind, h.line, true);
     // A line in error weighs the same for every mend: it stands for its
     // kind where the collection lacks that, and is otherwise left out.
-    else if (h.kind >= 0 && !Has(m.kinds, h.kind)) {
-      Take(r, m, h.kind, h.line, true);
+    else if (h.stands >= 0 && !Has(m.kinds, h.stands)) {
+      Take(r, m, h.stands, h.line, true);
       if (h.then >= 0 && !Has(m.kinds, h.then)) Take(r, m, h.then, h.line, true);
     }
   }

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "check/collection.h"
-#include "check/joined.h"
+#include "check/meant.h"
 
 namespace velmo {
 
@@ -34,7 +34,7 @@ struct Mend {
   int kind;        // the line in error is taken as this kind; -1 where it is dropped
   bool asWritten;  // ... the kind its digit says
   bool placed;     // the line's text fits `kind` and goes into the record
-  bool whole;      // ... the whole of it: its kind digit was left out
+  unsigned char textAt;  // ... from here: 1 after its digit, 0 where its digit was left out, past a look-alike of it
   int then;        // the rest of the line is taken after it as this kind; -1 for none
 };
 
@@ -53,7 +53,8 @@ struct Held {
   bool gap;
   bool error;  // a line in error whatever the mend (no kind, or the wrong length), already reported
   int kind;    // -1 for a line of no kind
-  int then;    // for a line in error that reads as two joined, the second's kind; else -1
+  int stands;  // for a line in error, the kind it stands for where its puzzle lacks that; -1 for none
+  int then;    // ... and the second's kind for two lines joined, else -1
   unsigned long line;
   std::size_t lead;
   std::size_t length;  // of the text after the digit; of the whole trimmed text for a line in error
@@ -73,7 +74,7 @@ struct ErrorLine {
   unsigned cornered;  // the kinds collected whose lines draw a corner warning as they are
   bool gapsSeparate;  // the file has so far kept its puzzles apart by gaps
   bool beforeAll;     // no puzzle line came before it
-  Joined joined;      // where it is two lines joined, as its puzzle stands
+  Meant meant;        // what its text proves its author meant, as its puzzle stands
 };
 
 constexpr int kLookahead = 32;
@@ -113,7 +114,7 @@ struct Recovery {
   std::size_t errorLead;
   std::size_t errorLength;
   int errorKind;
-  char errorText[32];
+  char errorText[48];
   std::size_t restAt;  // where the line's second part begins, for a mend that splits it
   bool twinAfterWeighed;  // the next puzzle line was looked at for a copy of it
   int held;

@@ -288,6 +288,15 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"the last two lines joined", [](Lines p) { p[3] += p[4]; p.pop_back(); return p; },
        "104:16: error: row 4 has 21 cells; a row needs exactly 14: it is row 4 joined to the category, which begins "
        "here (break the line before it)\n"},
+      {"row 3's digit typed full-width", [](Lines p) { Kind(p, '3').replace(0, 1, "\xEF\xBC\x93"); return p; },
+       "103:1: error: byte 0xEF is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
+       "full-width 3, which looks like row 3's digit (type the digit)\n"},
+      {"row 1's digit typed as a letter l", [](Lines p) { Kind(p, '1')[0] = 'l'; return p; },
+       "101:1: error: 'l' is not a line kind: puzzle lines start with 1 to 5, comments with //; it looks like row 1's "
+       "digit 1 (type the digit)\n"},
+      {"a no-break space before row 3", [](Lines p) { Kind(p, '3').insert(0, "\xC2\xA0"); return p; },
+       "103:1: error: byte 0xC2 is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
+       "no-break space before row 3's digit (delete it)\n"},
       {"the first line left out: VelmoDB pairs two puzzles", [](Lines p) { p.erase(p.begin()); return p; },
        "101: warning: puzzle begun on line 101 lacks kind 1: VelmoDB completes it with line 105 of the next puzzle "
        "and pairs every puzzle after it out of step\n"},
