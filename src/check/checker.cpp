@@ -26,6 +26,7 @@ struct Check {
   Pairing pairing{};
   Recovery recovery{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
+  bool returnJoins{};    // the line read joins two lines where reading dropped a carriage return
   unsigned long completed{};
   HeldCorners corners{};
   HeldErrors errors{};
@@ -129,7 +130,8 @@ void Line(Check& c, const Held& h, bool reading) {
   } else if (h.gap) {
     Gap(c);
   } else if (h.error) {
-    const Meant j = LineMeant(&c.puzzle.kinds, h.kind, h.text, h.length);
+    Meant j = LineMeant(&c.puzzle.kinds, h.kind, h.text, h.length);
+    j.afterReturn = j.proof == Proof::kJoined && h.afterReturn;
     SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
     Begin(c, at, h.text, h.length, h.kind, false, j);
   } else if (Has(c.puzzle.kinds, h.kind)) {
@@ -223,7 +225,8 @@ void Settle(Check& c, bool atEnd) {
 // before it are chosen, with the lines after it.
 void LineInError(Check& c, const At& at, const char* text, std::size_t length, int kind) {
   if (!c.recovery.active) {
-    const Meant j = LineMeant(&c.puzzle.kinds, kind, text, length);
+    Meant j = LineMeant(&c.puzzle.kinds, kind, text, length);
+    j.afterReturn = j.proof == Proof::kJoined && c.returnJoins;
     SayLineInError(c.voice, at.lead, text, length, kind, c.puzzle.kinds.linecheck, j);
     Begin(c, at, text, length, kind, false, j);
     return;
@@ -235,6 +238,7 @@ void LineInError(Check& c, const At& at, const char* text, std::size_t length, i
   const Meant meant = LineMeant(nullptr, kind, text, length);
   h.stands = meant.proof == Proof::kLookAlike ? meant.kind : kind;
   h.then = meant.proof == Proof::kJoined ? meant.then : -1;
+  h.afterReturn = c.returnJoins;
   h.line = at.line;
   h.lead = at.lead;
   h.length = length;
@@ -287,12 +291,23 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   h.kind = kind;
   h.stands = kind;
   h.then = -1;
+  h.afterReturn = false;
   h.line = at.line;
   h.lead = lead;
   h.length = length - 1;
   // The 16 bytes of a row its line's reading guarantees.
   std::memcpy(h.text, text + 1, 16);
   Line(c, h, true);
+}
+
+// The column where the line's second part begins, for a line that is two
+// joined; 0 for any other.
+std::size_t JoinedColumn(const Check& c, const SourceLine& l) {
+  const char* text = l.text + l.lead;
+  const int kind = l.trimmed > 0 ? text[0] - '1' : -1;
+  if (kind < 0 || kind >= kKinds || FitsKind(kind, l.trimmed - 1)) return 0;
+  const Meant m = LineMeant(c.recovery.active ? nullptr : &c.puzzle.kinds, kind, text, l.trimmed);
+  return m.proof == Proof::kJoined ? l.lead + m.at + 1 : 0;
 }
 
 }  // namespace
@@ -347,7 +362,10 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     c.voice.line = line;
     c.voice.shown = l.text;
     c.voice.shownLength = l.taken - (l.taken > 0 && l.text[l.taken - 1] == '\n');
-    CheckReading(space.dropped, c.voice, l, TextOffset(reader));
+    // A lone carriage return, dropped, may have joined two lines, which the line's error says.
+    const DroppedBytes& d = space.dropped;
+    c.returnJoins = CheckReading(space.dropped, c.voice, l, TextOffset(reader),
+                                 d.head < d.tail ? JoinedColumn(c, l) : 0);
     CheckLine(c, l.text + l.lead, l.trimmed, l.lead);
   }
 }

@@ -40,7 +40,7 @@ Meant Joined(const Collecting& c, int kind, const char* text, std::size_t length
   if (Arrive(after, kind, 0)) StartPuzzle(after);
   const int then = text[at] - '1';
   if (then < 0 || then >= kLineKinds || !Takes(after, then, text + at, length - at)) return kNothingMeant;
-  return {Proof::kJoined, kind, at, then};
+  return {Proof::kJoined, kind, at, then, false};
 }
 
 Meant LookAlike(const Collecting& c, const char* text, std::size_t length) {
@@ -66,7 +66,7 @@ Meant LookAlike(const Collecting& c, const char* text, std::size_t length) {
   fixed[0] = static_cast<char>('1' + kind);
   std::memcpy(fixed + 1, text + at, rest);
   if (!Takes(c, kind, fixed, rest + 1)) return kNothingMeant;
-  return {Proof::kLookAlike, kind, at, -1};
+  return {Proof::kLookAlike, kind, at, -1, false};
 }
 
 }  // namespace
@@ -108,6 +108,21 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
   if (m.then == static_cast<int>(kCategoryRow)) std::snprintf(second, sizeof second, "the category");
   else std::snprintf(second, sizeof second, "row %d", m.then + 1);
   const std::size_t column = lead + m.at + 1;
+  if (m.afterReturn) {
+    char length_text[48];
+    if (m.kind < static_cast<int>(kBoardRows)) {
+      std::snprintf(length_text, sizeof length_text, "row %d has %zu cells; a row needs exactly %zu", m.kind + 1,
+                    length - 1, kCells);
+    } else {
+      std::snprintf(length_text, sizeof length_text, "category has %zu characters; at most %zu", length - 1,
+                    kCategoryMax);
+    }
+    Say(v, Severity::kError, column,
+        "%s: it is %s joined to %s, which begins here, after a carriage return that VelmoDB drops: lines end at "
+        "line feeds only (put a line feed there)",
+        length_text, what, second);
+    return;
+  }
   if (m.kind < static_cast<int>(kBoardRows)) {
     Say(v, Severity::kError, column,
         "row %d has %zu cells; a row needs exactly %zu: it is %s joined to %s, which begins here "

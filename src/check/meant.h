@@ -22,9 +22,10 @@ struct Meant {
   int kind;        // the line's kind: for a look-alike, the kind of the digit it stands for
   std::size_t at;  // joined: where the second line begins; a look-alike: where the text after the digit begins
   int then;        // joined: the second line's kind
+  bool afterReturn;  // joined: a carriage return that reading drops stood between them
 };
 
-constexpr Meant kNothingMeant{Proof::kNone, -1, 0, -1};
+constexpr Meant kNothingMeant{Proof::kNone, -1, 0, -1, false};
 
 // The trimmed line, of `kind` (-1 for none), `length` characters at `text`
 // (32 readable, or all of them), tested with the kinds of `c` before it,

@@ -55,6 +55,7 @@ struct Held {
   int kind;    // -1 for a line of no kind
   int stands;  // for a line in error, the kind it stands for where its puzzle lacks that; -1 for none
   int then;    // ... and the second's kind for two lines joined, else -1
+  bool afterReturn;  // ... joined where reading dropped a carriage return
   unsigned long line;
   std::size_t lead;
   std::size_t length;  // of the text after the digit; of the whole trimmed text for a line in error

@@ -288,6 +288,9 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"the last two lines joined", [](Lines p) { p[3] += p[4]; p.pop_back(); return p; },
        "104:16: error: row 4 has 21 cells; a row needs exactly 14: it is row 4 joined to the category, which begins "
        "here (break the line before it)\n"},
+      {"two lines parted by a lone carriage return", [](Lines p) { p[1] += "\r" + p[2]; p.erase(p.begin() + 2); return p; },
+       "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here, "
+       "after a carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)\n"},
       {"row 3's digit typed full-width", [](Lines p) { Kind(p, '3').replace(0, 1, "\xEF\xBC\x93"); return p; },
        "103:1: error: byte 0xEF is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
        "full-width 3, which looks like row 3's digit (type the digit)\n"},
