@@ -27,9 +27,12 @@ bool OneLineOff(const Block& b) {
 
 void CloseBlock(Pairing& p) {
   const Block& b = p.block;
+  if (p.closed++ == 0) p.first = b;
   if (!b.inStep) ++p.outOfStep;
   if (Normal(b)) {
     ++p.normal;
+    p.normalInStep += b.inStep;
+    p.normalCarried = p.normal == 1 || p.normalCarried == b.carried ? b.carried : -1;
     return;
   }
   if (!OneLineOff(b)) {
@@ -46,7 +49,7 @@ void CloseBlock(Pairing& p) {
 }
 
 void OpenBlock(Pairing& p, unsigned long line, int collected) {
-  p.block = {line, {}, 0, collected == 0, 0, 0, 0};
+  p.block = {line, line, {}, 0, collected == 0, collected, 0, 0, 0};
   if (collected != 0) return;
   for (int i = p.deviationCount - 1; i >= 0 && p.deviations[i].backInStep == 0; --i) {
     if (p.deviations[i].inStep) p.deviations[i].backInStep = line;
@@ -156,6 +159,7 @@ void PairLine(Pairing& p, int kind, unsigned long line, int collected) {
   if (b.count[kind] > 0 && b.repeat == 0) b.repeat = line;
   if (b.count[kind] < 255) ++b.count[kind];
   ++b.lines;
+  b.end = line;
 }
 
 void PairRekind(Pairing& p, int from, int to, unsigned long line) {
@@ -199,6 +203,29 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   if (p.seenLine && !lastIsLeft) CloseBlock(p);
   if (lines == 0 || left.damaged) return;
 
+  // Lines before the first puzzle, apart from it, of the kinds left over at
+  // the end, where the puzzles' blocks all begin out of step: VelmoDB paired
+  // them with the first puzzle, and each puzzle with the next one's lines.
+  const Block& f = p.first;
+  unsigned firstKinds = 0;
+  for (int k = 0; k < 5; ++k) firstKinds |= f.count[k] ? 1u << k : 0u;
+  // Where no error came before, which a mend may have read otherwise.
+  const bool apartFirst = p.closed >= 2 && f.lines < 5 && static_cast<std::size_t>(f.lines) == lines &&
+                          firstKinds == Have(left.kinds) && (v.firstError == 0 || v.firstError > f.end);
+  if (apartFirst && p.normal >= 2 && 2 * p.normal >= p.closed && p.normalCarried == f.lines) {
+    if (f.lines == 1) {
+      SayAt(v, f.start, 0, Severity::kWarning,
+            "line %lu stands apart before the first puzzle: VelmoDB pairs it with lines of the puzzle after it, and "
+            "every puzzle after that out of step, which leaves lines over at the end",
+            f.start);
+    } else {
+      SayAt(v, f.start, 0, Severity::kWarning,
+            "lines %lu to %lu stand apart before the first puzzle: VelmoDB pairs them with lines of the puzzle after "
+            "them, and every puzzle after that out of step, which leaves lines over at the end",
+            f.start, f.end);
+    }
+    return;
+  }
   bool said = false;
   const bool separated = p.gapped && !p.irregular && !p.tooMany && p.normal >= 2 &&
                          p.normal > static_cast<unsigned long>(p.deviationCount);
@@ -219,7 +246,8 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   const bool byGaps = lastIsLeft && GapsKeepPuzzlesApart(p);
   const bool byOrder = p.havePattern && !p.orderChanged &&
                        std::memcmp(order, p.pattern, lines) == 0;
-  const bool told = p.stored == 0 || byGaps || byOrder;
+  // The order tells nothing where lines before the first puzzle may have put every puzzle out of step.
+  const bool told = p.stored == 0 || byGaps || (byOrder && !apartFirst);
   char kinds[32];
   SayAt(v, left.start, 0, Severity::kWarning,
         "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it%s", left.start,

@@ -400,6 +400,17 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and "
        "every puzzle after it out of step\n",
        0},
+      {"a category before the first puzzle, apart from it: every category one puzzle late",
+       "5Animals\n\n" + a + "\n" + b + "\n" + puzzle("c", "12345"),
+       "1: warning: line 1 stands apart before the first puzzle: VelmoDB pairs it with lines of the puzzle after it, "
+       "and every puzzle after that out of step, which leaves lines over at the end\n",
+       0},
+      {"... but where each category stands apart before its rows, only that lines are left over",
+       "5Animals\n\n" + puzzle("a", "1234") + "\n5Cat b\n\n" + puzzle("b", "1234") + "\n5Dogs\n",
+       "15: warning: puzzle begun on line 15 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops "
+       "it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
+       0},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
