@@ -27,6 +27,8 @@ struct Check {
   Recovery recovery{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
   bool returnJoins{};    // the line read joins two lines where reading dropped a carriage return
+  bool nested{};         // a puzzle written inside `outer` is being collected, by a mend
+  Collection outer{};
   unsigned long completed{};
   HeldCorners corners{};
   HeldErrors errors{};
@@ -67,6 +69,11 @@ void Store(Check& c, const At& at) {
     AddRecord(c.space.table, p.record, p.start, c.voice);
   }
   std::memset(&p, 0, sizeof p);
+  if (c.nested) {
+    // The puzzle written inside another is complete: the other goes on.
+    p = c.outer;
+    c.nested = false;
+  }
 }
 
 // A line VelmoDB takes as kind `kind`; `text` null where its text is not known.
@@ -160,6 +167,14 @@ struct Mending {
   std::size_t length;
   std::size_t rest;  // the length of its second part's text, for a mend that splits it
 };
+
+void SetAside(Mending& m) {
+  m.c.outer = m.c.puzzle;
+  m.c.nested = true;
+  std::memset(&m.c.puzzle, 0, sizeof m.c.puzzle);
+  // Its place is the mend's reading: it is not compared for duplicates, nor reported incomplete.
+  m.c.puzzle.damaged = true;
+}
 
 void CloseCollected(Mending& m) {
   Collection& p = m.c.puzzle;
@@ -351,6 +366,8 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       c.voice.line = line + 1;
       Settle(c, true);
       SayCorners(c.corners, c.voice, line + 1);
+      // A puzzle written inside another that is still set aside: both are the mend's reading.
+      if (c.nested) c.puzzle.damaged = true;
       EndPairing(c.pairing, c.puzzle, c.voice);
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.

@@ -22,14 +22,14 @@ void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char
   // For a split, `to` is the kind of the line's second part.
   // Each mend once: its kind and the kind it reads another line as, 0 to 5 each.
   const unsigned key = static_cast<unsigned>(how) * 36 + static_cast<unsigned>(kind + 1) * 6 + static_cast<unsigned>(to + 1);
-  static_assert(5 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
+  static_assert(6 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
   if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
   r.listed[key / 64] |= 1ull << (key % 64);
   const bool closes = how == MendKind::kCloseFirst, rekinds = how == MendKind::kRekind;
-  const bool splits = how == MendKind::kSplit;
+  const bool splits = how == MendKind::kSplit, nests = how == MendKind::kNest;
   Candidate& m = r.candidate[r.mends++];
-  m.mend = {how,    closes, rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind, closes || rekinds || splits,
-            placed, textAt, splits ? to : -1};
+  m.mend = {how,    closes, nests,  rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind,
+            closes || rekinds || splits || nests, placed, textAt, splits ? to : -1};
 }
 
 // Whether the kinds of `partial` come in `order` in the same sequence.
@@ -81,7 +81,13 @@ void Take(const Recovery& r, Candidate& m, int k, unsigned long line, bool held)
     StartAnew(m);
   }
   m.taken += held;
-  if (Arrive(m.kinds, k, line)) Completed(r, m);
+  if (!Arrive(m.kinds, k, line)) return;
+  Completed(r, m);
+  if (m.nested) {
+    // The puzzle written inside another is complete: the other goes on.
+    m.kinds = m.outer;
+    m.nested = false;
+  }
 }
 
 void Gap(Candidate& m) {
@@ -140,6 +146,12 @@ struct Starting {
 
 void CloseCollected(Starting& s) { StartAnew(s.m); }
 
+void SetAside(Starting& s) {
+  s.m.outer = s.m.kinds;
+  s.m.nested = true;
+  StartAnew(s.m);
+}
+
 void RekindCollected(Starting& s, int from, int to) { Rekind(s.m.kinds, from, to); }
 
 void TakeMended(Starting& s, const Mend& m) {
@@ -157,6 +169,7 @@ void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine
   m.haveRef = false;
   m.carried = Lines(c.kinds) > 0;
   m.taken = 0;
+  m.nested = false;
   Starting s{r, m, e.afterGap && m.carried, e.line};
   ApplyMend(s, m.mend);
 }
@@ -172,7 +185,8 @@ bool Settled(const Recovery& r) {
   for (int i = 1; i < r.mends; ++i) {
     const Candidate& m = r.candidate[i];
     if (!SameCollecting(m.kinds, first.kinds) || m.taken != first.taken || m.carried != first.carried ||
-        m.inside != first.inside) {
+        m.inside != first.inside || m.nested != first.nested ||
+        (m.nested && !SameCollecting(m.outer, first.outer))) {
       return false;
     }
     if (!r.havePattern && (m.haveRef != first.haveRef || std::memcmp(m.ref, first.ref, 5) != 0)) return false;
@@ -198,7 +212,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   r.mends = 0;
   r.held = 0;
   r.errors = 0;
-  r.listed[0] = r.listed[1] = r.listed[2] = 0;
+  std::memset(r.listed, 0, sizeof r.listed);
   r.havePattern = pattern != nullptr;
   if (pattern) std::memcpy(r.pattern, pattern, sizeof r.pattern);
   r.partial = c.kinds;
@@ -249,6 +263,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
       if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
+    Add(r, MendKind::kNest, e.kind, -1, e.fits);
   } else if (e.kind >= 0) {
     // A kind its puzzle lacks, of the wrong length: a line far from its
     // kind's length is more likely another kind's, its digit mistyped, or

@@ -23,6 +23,7 @@ enum class MendKind : unsigned char {
   kCloseFirst,  // a line is missing before it: its puzzle is complete, and this line, of `kind`, begins the next
   kRekind,      // the earlier line of `kind` is of kind `to`, and this line is of `kind`
   kSplit,       // the line is two joined: of `kind`, then of `then`
+  kNest,        // the line, of `kind`, begins a puzzle written inside the one collected, which goes on once it is complete
 };
 
 // A mend: the mistake it supposes, which the weighing reads, and what it
@@ -30,6 +31,7 @@ enum class MendKind : unsigned char {
 struct Mend {
   MendKind how;
   bool closes;     // the puzzle collected is stored as it is, its lines missing
+  bool nests;      // ... or set aside until the puzzle the line begins is complete
   int to;          // its line of `kind` is read as kind `to`; -1 for none
   int kind;        // the line in error is taken as this kind; -1 where it is dropped
   bool asWritten;  // ... the kind its digit says
@@ -43,6 +45,7 @@ struct Mend {
 template <class P>
 void ApplyMend(P& p, const Mend& m) {
   if (m.closes) CloseCollected(p);
+  if (m.nests) SetAside(p);
   if (m.to >= 0) RekindCollected(p, m.kind, m.to);
   TakeMended(p, m);
   if (m.then >= 0) TakeRest(p, m);
@@ -98,13 +101,15 @@ struct Candidate {
   bool haveRef;
   bool carried;  // its puzzle holds lines collected before the error
   int taken;     // lines of its puzzle taken since the error
+  bool nested;   // the puzzle collected before the error is set aside, as `outer`
+  Collecting outer;
 };
 
 struct Recovery {
   bool active;
   int mends;
   Candidate candidate[kMends];
-  std::uint64_t listed[3];  // the mends listed, by how and kinds
+  std::uint64_t listed[4];  // the mends listed, by how and kinds
   unsigned char pattern[5];  // the file's order of kinds
   bool havePattern;
   Collecting partial;  // the kinds collected before the error

@@ -300,6 +300,17 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"a no-break space before row 3", [](Lines p) { Kind(p, '3').insert(0, "\xC2\xA0"); return p; },
        "103:1: error: byte 0xC2 is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
        "no-break space before row 3's digit (delete it)\n"},
+      {"a puzzle pasted inside another, after its first line",
+       [](Lines p) {
+         // Another puzzle's lines in the same order of kinds.
+         const Lines other = CleanPuzzle(99);
+         Lines pasted;
+         for (const std::string& line : p) pasted.push_back(other[static_cast<std::size_t>(line[0] - '1')]);
+         p.insert(p.begin() + 1, pasted.begin(), pasted.end());
+         return p;
+       },
+       "102:1: error: line kind 1 came twice before its puzzle was complete (first on line 101); the puzzle begun on "
+       "line 101 lacks kinds 2, 3, 4 and 5\n"},
       {"the first line left out: VelmoDB pairs two puzzles", [](Lines p) { p.erase(p.begin()); return p; },
        "101: warning: puzzle begun on line 101 lacks kind 1: VelmoDB completes it with line 105 of the next puzzle "
        "and pairs every puzzle after it out of step\n"},
