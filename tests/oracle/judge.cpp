@@ -402,8 +402,9 @@ Verdict Judge(const Source& s) {
     // Past an error what VelmoCheck says rests on how it mended the error;
     // where the lines cannot tell two readings apart, no mend is wrong.
     if (v.ambiguous && !errors.empty() && d.line > *errors.begin()) continue;
+    // A line VelmoDB does not read (an unterminated last one) is in no puzzle.
     const unsigned long here = MapLine(s, full, d.line, last);
-    const int record = here ? lastDb.lines[here - 1].record : -1;
+    const int record = here && here <= lastDb.lines.size() ? lastDb.lines[here - 1].record : -1;
     about = kPairing;
     if (Has(d.text, "out of step") || Has(d.text, "pairs it with") || Has(d.text, "completes it with")) {
       if (here == 0) untrue(d, "no such line once the errors are fixed");
@@ -412,7 +413,7 @@ Verdict Judge(const Source& s) {
       const long next = NumberAfter(d.text, "with line ");
       if (next > 0 && here) {
         const unsigned long there = MapLine(s, full, static_cast<unsigned long>(next), last);
-        if (there == 0 || lastDb.lines[there - 1].record != record) untrue(d, "VelmoDB does not put " + Line(static_cast<unsigned long>(next)) + " with it");
+        if (there == 0 || there > lastDb.lines.size() || lastDb.lines[there - 1].record != record) untrue(d, "VelmoDB does not put " + Line(static_cast<unsigned long>(next)) + " with it");
         else if (Has(d.text, "of the next puzzle") && PuzzleOf(s, last, there) != PuzzleOf(s, last, here) + 1) untrue(d, Line(static_cast<unsigned long>(next)) + " is not of the next puzzle");
       }
       if (Has(d.text, "next puzzle") && PuzzleOf(s, last, here) + 1 >= s.puzzles) untrue(d, "there is no next puzzle");
