@@ -27,17 +27,20 @@
 // printed; `--columns bytes|editor` makes them part of "untrue".
 //
 //   check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...]
-//                [--columns bytes|editor] [--show N]
+//                [--columns bytes|editor] [--show N] [--texts]
 //
 // SOURCES is per family (default 2000). An ITEM is FAMILY, or FAMILY/MEASURE
 // with MEASURE one of untrue, first-error, missed; FAMILY "all" is every
 // family. The run exits with 1 when an enforced measure of a family is not
 // 0; the others are measured and printed, with the measures that fail
 // (a untrue, b first-error, c missed). --show prints the first N sources of
-// each family that fail a measure, with what VelmoCheck said and why.
+// each family that fail a measure, with what VelmoCheck said and why;
+// --texts what VelmoCheck says in each family, its numbers and quotes left
+// out, and how often, to read new texts by.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,27 @@ void ShowFile(const std::string& bytes) {
   if (!bytes.empty() && bytes.back() != '\n') std::printf("   (no line feed)\n");
 }
 
+// A diagnostic's text without its place, numbers and quoted characters.
+std::string Shape(const std::string& diagnostic) {
+  std::size_t from = diagnostic.find(": error: ");
+  if (from == std::string::npos) from = diagnostic.find(": warning: ");
+  std::string out;
+  bool quoted = false;
+  for (std::size_t i = from == std::string::npos ? 0 : from + 2; i < diagnostic.size(); ++i) {
+    const char c = diagnostic[i];
+    if (c == '\'') {
+      quoted = !quoted;
+      if (quoted) out += "'C'";
+    } else if (quoted) {
+    } else if (c >= '0' && c <= '9') {
+      if (out.empty() || out.back() != 'N') out += 'N';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // Whether `list` (comma-separated FAMILY or FAMILY/MEASURE, FAMILY "all")
 // enforces `measure` of family `name`.
 bool Enforced(const std::string& list, const char* name, const char* measure) {
@@ -98,6 +122,7 @@ int main(int argc, char** argv) {
   std::string enforce;
   int columns = 0;  // 0 not judged, 1 bytes, 2 editor
   unsigned long show = 0;
+  bool texts = false;
   int positional = 0;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
@@ -105,6 +130,7 @@ int main(int argc, char** argv) {
     if (arg == "--family" && more) only.push_back(argv[++a]);
     else if (arg == "--enforce" && more) enforce = argv[++a];
     else if (arg == "--show" && more) show = std::strtoul(argv[++a], nullptr, 10);
+    else if (arg == "--texts") texts = true;
     else if (arg == "--columns" && more) {
       const std::string how = argv[++a];
       columns = how == "bytes" ? 1 : how == "editor" ? 2 : 0;
@@ -116,7 +142,7 @@ int main(int argc, char** argv) {
       ++positional;
     } else {
       std::fprintf(stderr, "usage: check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...] "
-                           "[--columns bytes|editor] [--show N]\n");
+                           "[--columns bytes|editor] [--show N] [--texts]\n");
       return 2;
     }
   }
@@ -138,10 +164,14 @@ int main(int argc, char** argv) {
     Rng rng(seed + static_cast<unsigned long long>(f) * 7919);
     Row row;
     unsigned long shown = 0;
+    std::map<std::string, unsigned long> shapes;
     for (unsigned long n = 0; n < sources; ++n) {
       const Source s = family.make(rng);
       const Verdict v = Judge(s);
       const bool columnWrong = (columns == 1 && v.columnBytes) || (columns == 2 && v.columnEditor);
+      for (std::size_t from = 0, lf; texts && (lf = v.said.find('\n', from)) != std::string::npos; from = lf + 1) {
+        ++shapes[Shape(v.said.substr(from, lf - from))];
+      }
       ++row.sources;
       row.untrue += !v.untrue.empty() || columnWrong;
       for (int k = 0; k < kUntrueKinds; ++k) row.byKind[k] += (v.untrueKinds >> k) & 1;
@@ -168,6 +198,10 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
       }
+    }
+    if (texts) {
+      std::printf("--- %s says:\n", family.name);
+      for (const auto& [shape, count] : shapes) std::printf("%7lu %s\n", count, shape.c_str());
     }
     rows.emplace_back(&family, row);
   }
