@@ -247,6 +247,13 @@ int main(int argc, char** argv) {
                 total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0);
   std::printf("%-10s %7lu %7lu %11lu %7lu %16s %10lu %11lu\n", "all", total.sources, total.untrue, total.firstError,
               total.missed, cascades, total.columnBytes, total.columnEditor);
+  std::string over;
+  for (const auto& [family, row] : rows) {
+    if (row.cascades * 20 > row.judged) over += std::string(over.empty() ? "" : ", ") + family->name;
+  }
+  std::printf("cascades: %.1f%% of all sources judged (goal 1%%); families over 5%%: %s\n",
+              total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0,
+              over.empty() ? "none" : over.c_str());
   std::printf("\nuntrue, by what it says:\n%-10s", "family");
   for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9s", kUntrueNames[k]);
   std::printf("\n");
