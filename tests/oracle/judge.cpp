@@ -406,7 +406,6 @@ Verdict Judge(const Source& s) {
       const ReadLine* other = static_cast<unsigned long>(first) <= db.lines.size() ? &db.lines[static_cast<std::size_t>(first) - 1] : nullptr;
       if (!other || other->trimmed == 0 || trimmed.empty() || other->text[other->lead] != trimmed[0]) untrue(d, Line(static_cast<unsigned long>(first)) + " is no line of that kind");
     }
-    // Fixes, applied and tested by VelmoDB's line test.
     if (read && Has(d.text, "is not a line kind")) {
       const unsigned char none[5] = {};
       int index = 0;
@@ -414,6 +413,7 @@ Verdict Judge(const Source& s) {
         untrue(d, "the line starts with a line kind or is a comment");
       }
     }
+    // Fixes, applied and tested by VelmoDB's line test.
     about = kFixRow;
     if (Has(d.text, "write a blank last cell as '*'") && read && !Accepted(trimmed + "*")) {
       untrue(d, "with a '*' added VelmoDB still refuses the line");
