@@ -248,9 +248,14 @@ Source WordProcessor(Rng& rng) {
           typed = meant.substr(0, 9) + in("\xE2\x80\x94", "\x97") + meant.substr(10);
         }
         break;
-      case 3:  // the space in a category a no-break space
-        meant = "5Famous people";
-        typed = "5Famous" + in("\xC2\xA0", "\xA0") + "people";
+      case 3:  // a space a no-break space
+        if (w.kind == 4) {
+          meant = "5Famous people";
+          typed = "5Famous" + in("\xC2\xA0", "\xA0") + "people";
+        } else {
+          meant[9] = ' ';
+          typed = meant.substr(0, 9) + in("\xC2\xA0", "\xA0") + meant.substr(10);
+        }
         break;
       default:  // an ellipsis
         if (w.kind == 4) {

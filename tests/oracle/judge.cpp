@@ -314,6 +314,15 @@ const char* const kUntrueNames[kUntrueKinds] = {"silent", "count", "fix-star", "
 
 Verdict Judge(const Source& s) {
   Verdict v;
+  {
+    // The puzzles as meant are what VelmoDB stores, each as written.
+    const Built clean = Build(s, std::vector<bool>(s.edits.size(), false));
+    const Trace t = RunVelmoDB(clean.bytes);
+    bool asWritten = t.error == 0 && static_cast<int>(t.records) == s.puzzles;
+    for (int r = 0; asWritten && r < s.puzzles; ++r) asWritten = OnePuzzle(s, clean, t, r);
+    for (const ReadLine& l : t.lines) asWritten = asWritten && l.record != -2;
+    Require(asWritten, "a source without its mistakes is stored as written");
+  }
   const std::vector<bool> all(s.edits.size(), true);
   const Built full = Build(s, all);
   v.file = full.bytes;
