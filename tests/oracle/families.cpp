@@ -262,8 +262,8 @@ Source WordProcessor(Rng& rng) {
           meant = "5" + Cells(meant).substr(0, 8) + "...";
           typed = "5" + Cells(w.text).substr(0, 8) + in("\xE2\x80\xA6", "\x85");
         } else {
-          meant = meant.substr(0, 12) + "...";
-          typed = meant.substr(0, 12) + in("\xE2\x80\xA6", "\x85");
+          meant = meant.substr(0, 9) + "..." + meant.substr(12);
+          typed = meant.substr(0, 9) + in("\xE2\x80\xA6", "\x85") + meant.substr(12);
         }
         break;
     }
