@@ -415,6 +415,29 @@ Verdict Judge(const Source& s) {
       const ReadLine* other = static_cast<unsigned long>(first) <= db.lines.size() ? &db.lines[static_cast<std::size_t>(first) - 1] : nullptr;
       if (!other || other->trimmed == 0 || trimmed.empty() || other->text[other->lead] != trimmed[0]) untrue(d, Line(static_cast<unsigned long>(first)) + " is no line of that kind");
     }
+    // At VelmoDB's own stop, the puzzle it was collecting: where it began,
+    // what it lacks, and where the kind that came twice came first.
+    if (d.error && d.line == db.error && db.error != 0) {
+      unsigned long begun = 0, first = 0;
+      for (std::size_t n = 0; n < db.lines.size(); ++n) {
+        if (db.lines[n].record != -2) continue;
+        if (!begun) begun = n + 1;
+        if (!trimmed.empty() && db.lines[n].text[db.lines[n].lead] == trimmed[0]) first = n + 1;
+      }
+      if (const long said = NumberAfter(d.text, "the puzzle begun on line "); said > 0) {
+        if (static_cast<unsigned long>(said) != begun) untrue(d, "VelmoDB's puzzle began on " + Line(begun));
+        const std::size_t lacks = d.text.find("lacks kind", d.text.find("the puzzle begun on line "));
+        for (int k = 0; k < 5 && lacks != std::string::npos; ++k) {
+          if ((d.text.find(static_cast<char>('1' + k), lacks) != std::string::npos) != (db.lacking[k] != 0)) {
+            untrue(d, "VelmoDB's puzzle lacks other kinds");
+            break;
+          }
+        }
+      }
+      if (const long said = NumberAfter(d.text, "(first on line "); said > 0 && first != 0 && static_cast<unsigned long>(said) != first) {
+        untrue(d, "the kind came first on " + Line(first));
+      }
+    }
     if (read && Has(d.text, "is not a line kind")) {
       const unsigned char none[5] = {};
       int index = 0;
