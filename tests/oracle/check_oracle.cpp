@@ -27,13 +27,16 @@
 // printed; `--columns bytes|editor` makes them part of "untrue".
 //
 //   check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...]
-//                [--columns bytes|editor] [--show N] [--texts]
+//                [--columns bytes|editor] [--show N] [--texts] [--passing]
 //
-// SOURCES is per family (default 2000). An ITEM is FAMILY, or FAMILY/MEASURE
-// with MEASURE one of untrue, first-error, missed; FAMILY "all" is every
+// SOURCES is per family (default 2000). An ITEM is FAMILY (its untrue,
+// first-error and missed) or FAMILY/MEASURE+MEASURE..., a MEASURE one of
+// those three or one thing untrue statements say (silent, count, fix-star,
+// fix-1252, fix-break, fix-lf, pairing, at-end); FAMILY "all" is every
 // family. The run exits with 1 when an enforced measure of a family is not
 // 0; the others are measured and printed, with the measures that fail
-// (a untrue, b first-error, c missed). --show prints the first N sources of
+// (a untrue, b first-error, c missed). --passing prints the measures each
+// family meets, as an ITEM list. --show prints the first N sources of
 // each family that fail a measure, with what VelmoCheck said and why;
 // --texts what VelmoCheck says in each family, its numbers and quotes left
 // out, and how often, to read new texts by.
@@ -98,17 +101,32 @@ std::string Shape(const std::string& diagnostic) {
   return out;
 }
 
-// Whether `list` (comma-separated FAMILY or FAMILY/MEASURE, FAMILY "all")
-// enforces `measure` of family `name`.
-bool Enforced(const std::string& list, const char* name, const char* measure) {
-  for (std::size_t from = 0; from <= list.size();) {
+// The measures a gate can hold a family to: the three, and what the
+// untrue statements say, one by one.
+std::vector<std::string> Measures() {
+  std::vector<std::string> all{"untrue", "first-error", "missed"};
+  for (int k = 0; k < kUntrueKinds; ++k) all.push_back(kUntrueNames[k]);
+  return all;
+}
+
+// Whether `list` enforces `measure` of family `name`: comma-separated
+// items FAMILY (its untrue, first-error and missed) or FAMILY/M+M..., with
+// FAMILY "all" for every family.
+bool Enforced(const std::string& list, const char* name, const std::string& measure) {
+  for (std::size_t from = 0; from < list.size();) {
     std::size_t comma = list.find(',', from);
     if (comma == std::string::npos) comma = list.size();
     const std::string item = list.substr(from, comma - from);
+    from = comma + 1;
     const std::size_t slash = item.find('/');
     const std::string family = item.substr(0, slash);
-    if ((family == "all" || family == name) && (slash == std::string::npos || item.substr(slash + 1) == measure)) return true;
-    from = comma + 1;
+    if (family != "all" && family != name) continue;
+    if (slash == std::string::npos) {
+      if (measure == "untrue" || measure == "first-error" || measure == "missed") return true;
+      continue;
+    }
+    const std::string measures = "+" + item.substr(slash + 1) + "+";
+    if (measures.find("+" + measure + "+") != std::string::npos) return true;
   }
   return false;
 }
@@ -123,6 +141,7 @@ int main(int argc, char** argv) {
   int columns = 0;  // 0 not judged, 1 bytes, 2 editor
   unsigned long show = 0;
   bool texts = false;
+  bool printPassing = false;
   int positional = 0;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
@@ -131,6 +150,7 @@ int main(int argc, char** argv) {
     else if (arg == "--enforce" && more) enforce = argv[++a];
     else if (arg == "--show" && more) show = std::strtoul(argv[++a], nullptr, 10);
     else if (arg == "--texts") texts = true;
+    else if (arg == "--passing") printPassing = true;
     else if (arg == "--columns" && more) {
       const std::string how = argv[++a];
       columns = how == "bytes" ? 1 : how == "editor" ? 2 : 0;
@@ -142,7 +162,7 @@ int main(int argc, char** argv) {
       ++positional;
     } else {
       std::fprintf(stderr, "usage: check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...] "
-                           "[--columns bytes|editor] [--show N] [--texts]\n");
+                           "[--columns bytes|editor] [--show N] [--texts] [--passing]\n");
       return 2;
     }
   }
@@ -155,6 +175,8 @@ int main(int argc, char** argv) {
     }
   }
   bool failed = false;
+  const std::vector<std::string> measures = Measures();
+  std::string passingList;
   std::vector<std::pair<const Family*, Row>> rows;
   for (int f = 0; f < kFamilyCount; ++f) {
     const Family& family = kFamilies[f];
@@ -209,25 +231,27 @@ int main(int argc, char** argv) {
               "cascades", "cols-bytes", "cols-editor", "enforced");
   Row total;
   for (const auto& [family, row] : rows) {
-    const char* name = family->name;
-    const bool enforced[3] = {Enforced(enforce, name, "untrue"), Enforced(enforce, name, "first-error"), Enforced(enforce, name, "missed")};
     const bool columnWrong = (columns == 1 && row.columnBytes) || (columns == 2 && row.columnEditor);
     const bool bads[3] = {row.untrue != 0 || columnWrong, row.firstError != 0, row.missed != 0};
-    const bool bad = bads[0] || bads[1] || bads[2];
-    bool gateFailed = false;
-    std::string gate;
+    // Each measure: whether it fails, and whether the gate holds it.
+    std::string gate, failing, passing;
+    unsigned enforced = 0;
+    for (const std::string& m : measures) {
+      std::size_t k = 0;
+      while (k < kUntrueKinds && m != kUntrueNames[k]) ++k;
+      const bool bad = m == "untrue" ? bads[0] : m == "first-error" ? bads[1] : m == "missed" ? bads[2] : row.byKind[k] != 0;
+      if (!bad) passing += (passing.empty() ? "" : "+") + m;
+      if (!Enforced(enforce, family->name, m)) continue;
+      ++enforced;
+      if (bad) failing += (failing.empty() ? "" : "+") + m;
+    }
+    failed = failed || !failing.empty();
+    gate = enforced == 0 ? "-" : std::to_string(enforced) + (failing.empty() ? " ok" : " FAILED " + failing);
+    if (bads[0] || bads[1] || bads[2]) gate += "; fails ";
     for (int m = 0; m < 3; ++m) {
-      static const char* const kMeasures[3] = {"untrue", "first-error", "missed"};
-      gateFailed = gateFailed || (enforced[m] && bads[m]);
-      if (enforced[m]) gate += std::string(gate.empty() ? "" : ",") + kMeasures[m] + (bads[m] ? " FAILED" : "");
+      if (bads[m]) gate += "abc"[m];
     }
-    failed = failed || gateFailed;
-    if (gate.empty()) gate = "-";
-    if (bad) gate += "; fails ";
-    for (int m = 0; m < 3 && bad; ++m) {
-      static const char* const kShort[3] = {"a", "b", "c"};
-      if (bads[m]) gate += kShort[m];
-    }
+    if (!passing.empty()) passingList += (passingList.empty() ? "" : ",") + std::string(family->name) + "/" + passing;
     char cascades[64];
     std::snprintf(cascades, sizeof cascades, "%lu/%lu %.1f%%", row.cascades, row.judged,
                   row.judged ? 100.0 * static_cast<double>(row.cascades) / static_cast<double>(row.judged) : 0.0);
@@ -262,5 +286,6 @@ int main(int argc, char** argv) {
     for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9lu", row.byKind[k]);
     std::printf("\n");
   }
+  if (printPassing) std::printf("\nmeasures met, for --enforce:\n%s\n", passingList.c_str());
   return failed ? 1 : 0;
 }
