@@ -22,17 +22,19 @@
 //                between its puzzles and each puzzle in its own order of
 //                kinds, where as many other mistakes make the same file.
 //
-// Columns are counted both in bytes and as editors count them (a tab to the
-// next multiple of 8; in a valid UTF-8 file a character as its width), and
-// printed; `--columns bytes|editor` makes them part of "untrue".
+// Besides, the sources where an error's column is not its cell's, counted
+// in bytes (cols-bytes) and as editors count (cols-editor: a tab to the next
+// multiple of 8; in a valid UTF-8 file a character as its width). Where no
+// tab or UTF-8 letter stands before the cell the two agree.
 //
 //   check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...]
-//                [--columns bytes|editor] [--show N] [--texts] [--passing]
+//                [--show N] [--texts] [--passing]
 //
 // SOURCES is per family (default 2000). An ITEM is FAMILY (its untrue,
 // first-error and missed) or FAMILY/MEASURE+MEASURE..., a MEASURE one of
-// those three or one thing untrue statements say (silent, count, fix-star,
-// fix-1252, fix-break, fix-lf, pairing, at-end); FAMILY "all" is every
+// those three, one thing untrue statements say (silent, count, fix-star,
+// fix-1252, fix-break, fix-lf, pairing, at-end), cols-bytes or
+// cols-editor; FAMILY "all" is every
 // family. The run exits with 1 when an enforced measure of a family is not
 // 0; the others are measured and printed, with the measures that fail
 // (a untrue, b first-error, c missed). --passing prints the measures each
@@ -106,6 +108,8 @@ std::string Shape(const std::string& diagnostic) {
 std::vector<std::string> Measures() {
   std::vector<std::string> all{"untrue", "first-error", "missed"};
   for (int k = 0; k < kUntrueKinds; ++k) all.push_back(kUntrueNames[k]);
+  all.push_back("cols-bytes");
+  all.push_back("cols-editor");
   return all;
 }
 
@@ -138,7 +142,6 @@ int main(int argc, char** argv) {
   unsigned long long seed = 29;
   std::vector<std::string> only;
   std::string enforce;
-  int columns = 0;  // 0 not judged, 1 bytes, 2 editor
   unsigned long show = 0;
   bool texts = false;
   bool printPassing = false;
@@ -151,10 +154,7 @@ int main(int argc, char** argv) {
     else if (arg == "--show" && more) show = std::strtoul(argv[++a], nullptr, 10);
     else if (arg == "--texts") texts = true;
     else if (arg == "--passing") printPassing = true;
-    else if (arg == "--columns" && more) {
-      const std::string how = argv[++a];
-      columns = how == "bytes" ? 1 : how == "editor" ? 2 : 0;
-    } else if (arg[0] != '-' && positional == 0) {
+    else if (arg[0] != '-' && positional == 0) {
       sources = std::strtoul(arg.c_str(), nullptr, 10);
       ++positional;
     } else if (arg[0] != '-' && positional == 1) {
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
       ++positional;
     } else {
       std::fprintf(stderr, "usage: check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...] "
-                           "[--columns bytes|editor] [--show N] [--texts] [--passing]\n");
+                           "[--show N] [--texts] [--passing]\n");
       return 2;
     }
   }
@@ -190,12 +190,11 @@ int main(int argc, char** argv) {
     for (unsigned long n = 0; n < sources; ++n) {
       const Source s = family.make(rng);
       const Verdict v = Judge(s);
-      const bool columnWrong = (columns == 1 && v.columnBytes) || (columns == 2 && v.columnEditor);
       for (std::size_t from = 0, lf; texts && (lf = v.said.find('\n', from)) != std::string::npos; from = lf + 1) {
         ++shapes[Shape(v.said.substr(from, lf - from))];
       }
       ++row.sources;
-      row.untrue += !v.untrue.empty() || columnWrong;
+      row.untrue += !v.untrue.empty();
       for (int k = 0; k < kUntrueKinds; ++k) row.byKind[k] += (v.untrueKinds >> k) & 1;
       row.firstError += v.firstError;
       row.missed += v.missed;
@@ -203,7 +202,7 @@ int main(int argc, char** argv) {
       row.cascades += v.cascade && !v.ambiguous;
       row.columnBytes += v.columnBytes != 0;
       row.columnEditor += v.columnEditor != 0;
-      const bool bad = !v.untrue.empty() || columnWrong || v.firstError || v.missed || (v.cascade && !v.ambiguous);
+      const bool bad = !v.untrue.empty() || v.firstError || v.missed || (v.cascade && !v.ambiguous);
       if (bad && shown < show) {
         ++shown;
         std::printf("=== %s, source %lu:\n", family.name, n);
@@ -211,6 +210,7 @@ int main(int argc, char** argv) {
         std::printf("--- VelmoCheck said:\n%s", v.said.c_str());
         for (const std::string& why : v.untrue) std::printf("--- untrue: %s\n", why.c_str());
         if (v.firstError) std::printf("--- first error not VelmoDB's\n");
+        if (v.columnEditor) std::printf("--- %u columns not the cell's as editors count\n", v.columnEditor);
         if (v.missed) std::printf("--- a line VelmoDB names missed\n");
         if (v.cascade && !v.ambiguous) std::printf("--- more diagnostics than the mistakes call for\n");
         std::printf("--- VelmoDB names, as the mistakes are fixed in turn: %s\n", v.named.empty() ? "none" : v.named.c_str());
@@ -231,15 +231,19 @@ int main(int argc, char** argv) {
               "cascades", "cols-bytes", "cols-editor", "enforced");
   Row total;
   for (const auto& [family, row] : rows) {
-    const bool columnWrong = (columns == 1 && row.columnBytes) || (columns == 2 && row.columnEditor);
-    const bool bads[3] = {row.untrue != 0 || columnWrong, row.firstError != 0, row.missed != 0};
+    const bool bads[3] = {row.untrue != 0, row.firstError != 0, row.missed != 0};
     // Each measure: whether it fails, and whether the gate holds it.
     std::string gate, failing, passing;
     unsigned enforced = 0;
     for (const std::string& m : measures) {
       std::size_t k = 0;
       while (k < kUntrueKinds && m != kUntrueNames[k]) ++k;
-      const bool bad = m == "untrue" ? bads[0] : m == "first-error" ? bads[1] : m == "missed" ? bads[2] : row.byKind[k] != 0;
+      const bool bad = m == "untrue"        ? bads[0]
+                       : m == "first-error" ? bads[1]
+                       : m == "missed"      ? bads[2]
+                       : m == "cols-bytes"  ? row.columnBytes != 0
+                       : m == "cols-editor" ? row.columnEditor != 0
+                                            : row.byKind[k] != 0;
       if (!bad) passing += (passing.empty() ? "" : "+") + m;
       if (!Enforced(enforce, family->name, m)) continue;
       ++enforced;
