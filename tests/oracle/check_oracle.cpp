@@ -2,25 +2,27 @@
 // mistakes a row. Each source is a pack of clean puzzles whose every line
 // knows the puzzle it was written in, and its mistakes; the judge is the
 // real source pass, traced line by line, on the source and on the source as
-// its author fixes, one after another, the mistake on the line VelmoDB
-// names, or the last before it. For each family it counts the sources where
-// VelmoCheck
+// its author fixes, one after another, the mistake VelmoDB's message leads
+// to. For each family it counts the sources where VelmoCheck
 //
-//   untrue       says what the file does not bear out: a pairing claim the
-//                stored puzzles disprove, a count, a line of the wrong kind,
-//                a fix that VelmoDB's line test refuses once applied, or
-//                nothing at all where VelmoDB does not store the puzzles as
-//                written;
+//   untrue       says what the file does not bear out: a pairing claim or
+//                an end-of-file claim that what VelmoDB stores of the fixed
+//                file disproves, a count or a line of the wrong kind, a fix
+//                that VelmoDB's line test refuses once applied, or nothing
+//                at all where the file proves VelmoDB stores amiss;
 //   first-error  gives its first error elsewhere than VelmoDB stops;
 //   missed       never names a line that VelmoDB names as the mistakes are
 //                fixed in turn;
 //   cascades     says more than the mistakes call for (one diagnostic each,
-//                two for a wrapped row, none for one VelmoDB takes as
-//                meant), leaving out sources whose lines cannot tell two
-//                readings apart: a mistake that adds, removes or moves whole
-//                puzzle lines, in a pack with no blank or comment line
-//                between its puzzles and each puzzle in its own order of
-//                kinds, where as many other mistakes make the same file.
+//                two for a wrapped row and for a last puzzle line without
+//                its line feed, none for a mistake VelmoDB takes as meant),
+//                leaving out sources whose lines cannot tell two readings
+//                apart: a mistake that adds, removes or moves whole puzzle
+//                lines, in a pack with no blank or comment line between its
+//                puzzles and each puzzle in its own order of kinds, where as
+//                many other mistakes make the same file. What VelmoCheck
+//                says past its first error in such a source rests on a mend
+//                no file can prove wrong, and is not judged either.
 //
 // Besides, the sources where an error's column is not its cell's, counted
 // in bytes (cols-bytes) and as editors count (cols-editor: a tab to the next
@@ -33,15 +35,14 @@
 // SOURCES is per family (default 2000). An ITEM is FAMILY (its untrue,
 // first-error and missed) or FAMILY/MEASURE+MEASURE..., a MEASURE one of
 // those three, one thing untrue statements say (silent, count, fix-star,
-// fix-1252, fix-break, fix-lf, pairing, at-end), cols-bytes or
-// cols-editor; FAMILY "all" is every
-// family. The run exits with 1 when an enforced measure of a family is not
-// 0; the others are measured and printed, with the measures that fail
-// (a untrue, b first-error, c missed). --passing prints the measures each
-// family meets, as an ITEM list. --show prints the first N sources of
-// each family that fail a measure, with what VelmoCheck said and why;
-// --texts what VelmoCheck says in each family, its numbers and quotes left
-// out, and how often, to read new texts by.
+// fix-1252, fix-break, fix-lf, pairing, at-end), cols-bytes or cols-editor;
+// FAMILY "all" is every family. The run exits with 1 when an enforced
+// measure of a family is not 0; the others are measured and printed, with
+// the measures that fail (a untrue, b first-error, c missed). --passing
+// prints the measures each family meets, as an ITEM list; --show the first
+// N sources of each family that fail a measure, with what VelmoCheck said
+// and why; --texts what VelmoCheck says in each family, its numbers and
+// quotes left out, and how often, to read new texts by.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
