@@ -145,9 +145,10 @@ Source Indent(Rng& rng) {
     if (Chance(rng, 3)) {
       // A slip on the indented line too, so that where it points matters.
       const std::size_t digit = text.find_first_not_of(" \t");
-      switch (Pick(rng, 3)) {
+      switch (Pick(rng, 4)) {
         case 0: text.insert(digit + 1, " "); break;  // a space after the digit, as in a list
-        case 1: text.erase(digit + 3, 1); break;
+        case 1: text.insert(digit + 1, "\t"); break;
+        case 2: text.erase(digit + 3, 1); break;
         default: text.insert(digit + 4, "x"); break;
       }
       allowed = 1;
