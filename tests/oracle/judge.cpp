@@ -356,8 +356,9 @@ Verdict Judge(const Source& s) {
       }
     }
     if (near.empty()) break;
-    // The undoing that takes VelmoDB furthest: past every error, or to
-    // the latest line; ties to the nearest mistake.
+    // The undoing that takes VelmoDB furthest: past every error with the
+    // fewest lines left over at the end, or to the latest line; ties to the
+    // nearest mistake.
     std::size_t best = near.front();
     unsigned long furthest = 0;
     for (std::size_t e : near) {
@@ -365,7 +366,9 @@ Verdict Judge(const Source& s) {
       trial[e] = false;
       const Built b = Build(s, trial);
       const Trace t = RunVelmoDB(b.bytes);
-      const unsigned long reach = t.error == 0 ? ~0UL : MapLine(s, b, t.error, full);
+      unsigned long leftOver = 0;
+      for (const ReadLine& l : t.lines) leftOver += l.record == -2;
+      const unsigned long reach = t.error == 0 ? ~0UL - leftOver : MapLine(s, b, t.error, full);
       if (reach > furthest) {
         furthest = reach;
         best = e;
@@ -559,6 +562,22 @@ Verdict Judge(const Source& s) {
           }
         }
       }
+    }
+  }
+  // The reverse: VelmoDB reads the file to its end and leaves lines over,
+  // which proves a puzzle lost, and VelmoCheck says nothing of it. (A
+  // puzzle VelmoCheck mended a line of is not reported so, by design.)
+  if (db.error == 0 && !v.ambiguous && !pairingSaid) {
+    bool endSaid = false;
+    for (const Diagnostic& d : said) endSaid = endSaid || Has(d.text, "incomplete at the end");
+    unsigned long begun = 0;
+    for (std::size_t n = 0; n < lastDb.lines.size() && !begun; ++n) {
+      if (lastDb.lines[n].record == -2) begun = n + 1;
+    }
+    if (begun && !endSaid) {
+      v.untrue.push_back("(nothing said of the end)\n    -- VelmoDB leaves the puzzle begun on " + Line(MapLine(s, last, begun, full)) +
+                         " incomplete at the end");
+      v.untrueKinds |= 1u << kAtTheEnd;
     }
   }
   v.cascade = static_cast<int>(said.size()) > allowed;
