@@ -2,42 +2,51 @@
 // mistakes a row. Each source is a pack of clean puzzles whose every line
 // knows the puzzle it was written in, and its mistakes; the judge is the
 // real source pass, traced line by line, on the source and on the source as
-// its author fixes, one after another, the mistake on the line VelmoDB
-// names, or the last before it. For each family it counts the sources where
-// VelmoCheck
+// its author fixes, one after another, the mistake VelmoDB's message leads
+// to. For each family it counts the sources where VelmoCheck
 //
-//   untrue       says what the file does not bear out: a pairing claim the
-//                stored puzzles disprove, a count, a line of the wrong kind,
-//                a fix that VelmoDB's line test refuses once applied, or
-//                nothing at all where VelmoDB does not store the puzzles as
-//                written;
+//   untrue       says what the file does not bear out: a pairing claim or
+//                an end-of-file claim that what VelmoDB stores of the fixed
+//                file disproves, a count or a line of the wrong kind, a fix
+//                that VelmoDB's line test refuses once applied, or nothing
+//                at all where the file proves VelmoDB stores amiss;
 //   first-error  gives its first error elsewhere than VelmoDB stops;
 //   missed       never names a line that VelmoDB names as the mistakes are
 //                fixed in turn;
 //   cascades     says more than the mistakes call for (one diagnostic each,
-//                two for a wrapped row, none for one VelmoDB takes as
-//                meant), leaving out sources whose lines cannot tell two
-//                readings apart: a mistake that adds, removes or moves whole
-//                puzzle lines, in a pack with no blank or comment line
-//                between its puzzles and each puzzle in its own order of
-//                kinds, where as many other mistakes make the same file.
+//                two for a wrapped row and for a last puzzle line without
+//                its line feed, none for a mistake VelmoDB takes as meant),
+//                leaving out sources whose lines cannot tell two readings
+//                apart: a mistake that adds, removes or moves whole puzzle
+//                lines, in a pack with no blank or comment line between its
+//                puzzles and each puzzle in its own order of kinds, where as
+//                many other mistakes make the same file. What VelmoCheck
+//                says past its first error in such a source rests on a mend
+//                no file can prove wrong, and is not judged either.
 //
-// Columns are counted both in bytes and as editors count them (a tab to the
-// next multiple of 8; in a valid UTF-8 file a character as its width), and
-// printed; `--columns bytes|editor` makes them part of "untrue".
+// Besides, the sources where an error's column is not its cell's, counted
+// in bytes (cols-bytes) and as editors count (cols-editor: a tab to the next
+// multiple of 8; in a valid UTF-8 file a character as its width). Where no
+// tab or UTF-8 letter stands before the cell the two agree.
 //
 //   check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...]
-//                [--columns bytes|editor] [--show N]
+//                [--show N] [--texts] [--passing]
 //
-// SOURCES is per family (default 2000). An ITEM is FAMILY, or FAMILY/MEASURE
-// with MEASURE one of untrue, first-error, missed; FAMILY "all" is every
-// family. The run exits with 1 when an enforced measure of a family is not
-// 0; the others are measured and printed, with the measures that fail
-// (a untrue, b first-error, c missed). --show prints the first N sources of
-// each family that fail a measure, with what VelmoCheck said and why.
+// SOURCES is per family (default 2000). An ITEM is FAMILY (its untrue,
+// first-error and missed) or FAMILY/MEASURE+MEASURE..., a MEASURE one of
+// those three, one thing untrue statements say (silent, count, fix-star,
+// fix-1252, fix-break, fix-lf, pairing, at-end), cols-bytes or cols-editor;
+// FAMILY "all" is every family. The run exits with 1 when an enforced
+// measure of a family is not 0; the others are measured and printed, with
+// the measures that fail (a untrue, b first-error, c missed). --passing
+// prints the measures each family meets, as an ITEM list; --show the first
+// N sources of each family that fail a measure, with what VelmoCheck said
+// and why; --texts what VelmoCheck says in each family, its numbers and
+// quotes left out, and how often, to read new texts by.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,17 +83,55 @@ void ShowFile(const std::string& bytes) {
   if (!bytes.empty() && bytes.back() != '\n') std::printf("   (no line feed)\n");
 }
 
-// Whether `list` (comma-separated FAMILY or FAMILY/MEASURE, FAMILY "all")
-// enforces `measure` of family `name`.
-bool Enforced(const std::string& list, const char* name, const char* measure) {
-  for (std::size_t from = 0; from <= list.size();) {
+// A diagnostic's text without its place, numbers and quoted characters.
+std::string Shape(const std::string& diagnostic) {
+  std::size_t from = diagnostic.find(": error: ");
+  if (from == std::string::npos) from = diagnostic.find(": warning: ");
+  std::string out;
+  bool quoted = false;
+  for (std::size_t i = from == std::string::npos ? 0 : from + 2; i < diagnostic.size(); ++i) {
+    const char c = diagnostic[i];
+    if (c == '\'') {
+      quoted = !quoted;
+      if (quoted) out += "'C'";
+    } else if (quoted) {
+    } else if (c >= '0' && c <= '9') {
+      if (out.empty() || out.back() != 'N') out += 'N';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The measures a gate can hold a family to: the three, and what the
+// untrue statements say, one by one.
+std::vector<std::string> Measures() {
+  std::vector<std::string> all{"untrue", "first-error", "missed"};
+  for (int k = 0; k < kUntrueKinds; ++k) all.push_back(kUntrueNames[k]);
+  all.push_back("cols-bytes");
+  all.push_back("cols-editor");
+  return all;
+}
+
+// Whether `list` enforces `measure` of family `name`: comma-separated
+// items FAMILY (its untrue, first-error and missed) or FAMILY/M+M..., with
+// FAMILY "all" for every family.
+bool Enforced(const std::string& list, const char* name, const std::string& measure) {
+  for (std::size_t from = 0; from < list.size();) {
     std::size_t comma = list.find(',', from);
     if (comma == std::string::npos) comma = list.size();
     const std::string item = list.substr(from, comma - from);
+    from = comma + 1;
     const std::size_t slash = item.find('/');
     const std::string family = item.substr(0, slash);
-    if ((family == "all" || family == name) && (slash == std::string::npos || item.substr(slash + 1) == measure)) return true;
-    from = comma + 1;
+    if (family != "all" && family != name) continue;
+    if (slash == std::string::npos) {
+      if (measure == "untrue" || measure == "first-error" || measure == "missed") return true;
+      continue;
+    }
+    const std::string measures = "+" + item.substr(slash + 1) + "+";
+    if (measures.find("+" + measure + "+") != std::string::npos) return true;
   }
   return false;
 }
@@ -96,8 +143,9 @@ int main(int argc, char** argv) {
   unsigned long long seed = 29;
   std::vector<std::string> only;
   std::string enforce;
-  int columns = 0;  // 0 not judged, 1 bytes, 2 editor
   unsigned long show = 0;
+  bool texts = false;
+  bool printPassing = false;
   int positional = 0;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
@@ -105,10 +153,9 @@ int main(int argc, char** argv) {
     if (arg == "--family" && more) only.push_back(argv[++a]);
     else if (arg == "--enforce" && more) enforce = argv[++a];
     else if (arg == "--show" && more) show = std::strtoul(argv[++a], nullptr, 10);
-    else if (arg == "--columns" && more) {
-      const std::string how = argv[++a];
-      columns = how == "bytes" ? 1 : how == "editor" ? 2 : 0;
-    } else if (arg[0] != '-' && positional == 0) {
+    else if (arg == "--texts") texts = true;
+    else if (arg == "--passing") printPassing = true;
+    else if (arg[0] != '-' && positional == 0) {
       sources = std::strtoul(arg.c_str(), nullptr, 10);
       ++positional;
     } else if (arg[0] != '-' && positional == 1) {
@@ -116,7 +163,7 @@ int main(int argc, char** argv) {
       ++positional;
     } else {
       std::fprintf(stderr, "usage: check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...] "
-                           "[--columns bytes|editor] [--show N]\n");
+                           "[--show N] [--texts] [--passing]\n");
       return 2;
     }
   }
@@ -129,6 +176,8 @@ int main(int argc, char** argv) {
     }
   }
   bool failed = false;
+  const std::vector<std::string> measures = Measures();
+  std::string passingList;
   std::vector<std::pair<const Family*, Row>> rows;
   for (int f = 0; f < kFamilyCount; ++f) {
     const Family& family = kFamilies[f];
@@ -138,12 +187,15 @@ int main(int argc, char** argv) {
     Rng rng(seed + static_cast<unsigned long long>(f) * 7919);
     Row row;
     unsigned long shown = 0;
+    std::map<std::string, unsigned long> shapes;
     for (unsigned long n = 0; n < sources; ++n) {
       const Source s = family.make(rng);
       const Verdict v = Judge(s);
-      const bool columnWrong = (columns == 1 && v.columnBytes) || (columns == 2 && v.columnEditor);
+      for (std::size_t from = 0, lf; texts && (lf = v.said.find('\n', from)) != std::string::npos; from = lf + 1) {
+        ++shapes[Shape(v.said.substr(from, lf - from))];
+      }
       ++row.sources;
-      row.untrue += !v.untrue.empty() || columnWrong;
+      row.untrue += !v.untrue.empty();
       for (int k = 0; k < kUntrueKinds; ++k) row.byKind[k] += (v.untrueKinds >> k) & 1;
       row.firstError += v.firstError;
       row.missed += v.missed;
@@ -151,7 +203,7 @@ int main(int argc, char** argv) {
       row.cascades += v.cascade && !v.ambiguous;
       row.columnBytes += v.columnBytes != 0;
       row.columnEditor += v.columnEditor != 0;
-      const bool bad = !v.untrue.empty() || columnWrong || v.firstError || v.missed || (v.cascade && !v.ambiguous);
+      const bool bad = !v.untrue.empty() || v.firstError || v.missed || (v.cascade && !v.ambiguous);
       if (bad && shown < show) {
         ++shown;
         std::printf("=== %s, source %lu:\n", family.name, n);
@@ -159,6 +211,7 @@ int main(int argc, char** argv) {
         std::printf("--- VelmoCheck said:\n%s", v.said.c_str());
         for (const std::string& why : v.untrue) std::printf("--- untrue: %s\n", why.c_str());
         if (v.firstError) std::printf("--- first error not VelmoDB's\n");
+        if (v.columnEditor) std::printf("--- %u columns not the cell's as editors count\n", v.columnEditor);
         if (v.missed) std::printf("--- a line VelmoDB names missed\n");
         if (v.cascade && !v.ambiguous) std::printf("--- more diagnostics than the mistakes call for\n");
         std::printf("--- VelmoDB names, as the mistakes are fixed in turn: %s\n", v.named.empty() ? "none" : v.named.c_str());
@@ -169,31 +222,41 @@ int main(int argc, char** argv) {
         std::printf("\n");
       }
     }
+    if (texts) {
+      std::printf("--- %s says:\n", family.name);
+      for (const auto& [shape, count] : shapes) std::printf("%7lu %s\n", count, shape.c_str());
+    }
     rows.emplace_back(&family, row);
   }
   std::printf("%-10s %7s %7s %11s %7s %16s %10s %11s  %s\n", "family", "sources", "untrue", "first-error", "missed",
               "cascades", "cols-bytes", "cols-editor", "enforced");
   Row total;
   for (const auto& [family, row] : rows) {
-    const char* name = family->name;
-    const bool enforced[3] = {Enforced(enforce, name, "untrue"), Enforced(enforce, name, "first-error"), Enforced(enforce, name, "missed")};
-    const bool columnWrong = (columns == 1 && row.columnBytes) || (columns == 2 && row.columnEditor);
-    const bool bads[3] = {row.untrue != 0 || columnWrong, row.firstError != 0, row.missed != 0};
-    const bool bad = bads[0] || bads[1] || bads[2];
-    bool gateFailed = false;
-    std::string gate;
+    const bool bads[3] = {row.untrue != 0, row.firstError != 0, row.missed != 0};
+    // Each measure: whether it fails, and whether the gate holds it.
+    std::string gate, failing, passing;
+    unsigned enforced = 0;
+    for (const std::string& m : measures) {
+      std::size_t k = 0;
+      while (k < kUntrueKinds && m != kUntrueNames[k]) ++k;
+      const bool bad = m == "untrue"        ? bads[0]
+                       : m == "first-error" ? bads[1]
+                       : m == "missed"      ? bads[2]
+                       : m == "cols-bytes"  ? row.columnBytes != 0
+                       : m == "cols-editor" ? row.columnEditor != 0
+                                            : row.byKind[k] != 0;
+      if (!bad) passing += (passing.empty() ? "" : "+") + m;
+      if (!Enforced(enforce, family->name, m)) continue;
+      ++enforced;
+      if (bad) failing += (failing.empty() ? "" : "+") + m;
+    }
+    failed = failed || !failing.empty();
+    gate = enforced == 0 ? "-" : std::to_string(enforced) + (failing.empty() ? " ok" : " FAILED " + failing);
+    if (bads[0] || bads[1] || bads[2]) gate += "; fails ";
     for (int m = 0; m < 3; ++m) {
-      static const char* const kMeasures[3] = {"untrue", "first-error", "missed"};
-      gateFailed = gateFailed || (enforced[m] && bads[m]);
-      if (enforced[m]) gate += std::string(gate.empty() ? "" : ",") + kMeasures[m] + (bads[m] ? " FAILED" : "");
+      if (bads[m]) gate += "abc"[m];
     }
-    failed = failed || gateFailed;
-    if (gate.empty()) gate = "-";
-    if (bad) gate += "; fails ";
-    for (int m = 0; m < 3 && bad; ++m) {
-      static const char* const kShort[3] = {"a", "b", "c"};
-      if (bads[m]) gate += kShort[m];
-    }
+    if (!passing.empty()) passingList += (passingList.empty() ? "" : ",") + std::string(family->name) + "/" + passing;
     char cascades[64];
     std::snprintf(cascades, sizeof cascades, "%lu/%lu %.1f%%", row.cascades, row.judged,
                   row.judged ? 100.0 * static_cast<double>(row.cascades) / static_cast<double>(row.judged) : 0.0);
@@ -213,6 +276,13 @@ int main(int argc, char** argv) {
                 total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0);
   std::printf("%-10s %7lu %7lu %11lu %7lu %16s %10lu %11lu\n", "all", total.sources, total.untrue, total.firstError,
               total.missed, cascades, total.columnBytes, total.columnEditor);
+  std::string over;
+  for (const auto& [family, row] : rows) {
+    if (row.cascades * 20 > row.judged) over += std::string(over.empty() ? "" : ", ") + family->name;
+  }
+  std::printf("cascades: %.1f%% of all sources judged (goal 1%%); families over 5%%: %s\n",
+              total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0,
+              over.empty() ? "none" : over.c_str());
   std::printf("\nuntrue, by what it says:\n%-10s", "family");
   for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9s", kUntrueNames[k]);
   std::printf("\n");
@@ -221,5 +291,6 @@ int main(int argc, char** argv) {
     for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9lu", row.byKind[k]);
     std::printf("\n");
   }
+  if (printPassing) std::printf("\nmeasures met, for --enforce:\n%s\n", passingList.c_str());
   return failed ? 1 : 0;
 }

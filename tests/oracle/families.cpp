@@ -145,9 +145,10 @@ Source Indent(Rng& rng) {
     if (Chance(rng, 3)) {
       // A slip on the indented line too, so that where it points matters.
       const std::size_t digit = text.find_first_not_of(" \t");
-      switch (Pick(rng, 3)) {
+      switch (Pick(rng, 4)) {
         case 0: text.insert(digit + 1, " "); break;  // a space after the digit, as in a list
-        case 1: text.erase(digit + 3, 1); break;
+        case 1: text.insert(digit + 1, "\t"); break;
+        case 2: text.erase(digit + 3, 1); break;
         default: text.insert(digit + 4, "x"); break;
       }
       allowed = 1;
@@ -248,17 +249,22 @@ Source WordProcessor(Rng& rng) {
           typed = meant.substr(0, 9) + in("\xE2\x80\x94", "\x97") + meant.substr(10);
         }
         break;
-      case 3:  // the space in a category a no-break space
-        meant = "5Famous people";
-        typed = "5Famous" + in("\xC2\xA0", "\xA0") + "people";
+      case 3:  // a space a no-break space
+        if (w.kind == 4) {
+          meant = "5Famous people";
+          typed = "5Famous" + in("\xC2\xA0", "\xA0") + "people";
+        } else {
+          meant[9] = ' ';
+          typed = meant.substr(0, 9) + in("\xC2\xA0", "\xA0") + meant.substr(10);
+        }
         break;
       default:  // an ellipsis
         if (w.kind == 4) {
           meant = "5" + Cells(meant).substr(0, 8) + "...";
           typed = "5" + Cells(w.text).substr(0, 8) + in("\xE2\x80\xA6", "\x85");
         } else {
-          meant = meant.substr(0, 12) + "...";
-          typed = meant.substr(0, 12) + in("\xE2\x80\xA6", "\x85");
+          meant = meant.substr(0, 9) + "..." + meant.substr(12);
+          typed = meant.substr(0, 9) + in("\xE2\x80\xA6", "\x85") + meant.substr(12);
         }
         break;
     }

@@ -132,6 +132,18 @@ unsigned long FirstLineOf(const Trace& t, int r) {
   return 0;
 }
 
+// Whether built line `line` is a copy of a written line that stands
+// elsewhere too, put in by an edit no longer `active`.
+bool IsUndoneCopy(const Source& s, const Built& b, unsigned long line, const std::vector<bool>& active) {
+  if (line == 0 || line > b.id.size() || b.id[line - 1] >= 0) return false;
+  const long n = -1 - b.id[line - 1];
+  const std::size_t e = static_cast<std::size_t>(n / kPerEdit);
+  const Edit& edit = s.edits[e];
+  const long origin = edit.lines[static_cast<std::size_t>(n % kPerEdit)].origin;
+  return !active[e] && origin >= 0 &&
+         (static_cast<std::size_t>(origin) < edit.at || static_cast<std::size_t>(origin) >= edit.at + edit.count);
+}
+
 struct Diagnostic {
   unsigned long line;  // 0 for none
   std::size_t column;  // 0 for none
@@ -258,6 +270,24 @@ bool Accepted(const std::string& line) {
   return v == velmo::LineVerdict::kSkip || v == velmo::LineVerdict::kPuzzleLine;
 }
 
+// The byte of `line` that `column` names, counted in bytes or as editors
+// count; npos for none.
+std::size_t ByteAt(const std::string& line, std::size_t column, bool editor, bool utf8) {
+  if (!editor) return column >= 1 && column <= line.size() + 1 ? column - 1 : std::string::npos;
+  for (std::size_t at = 0; at <= line.size(); ++at) {
+    const bool inside = at < line.size() && utf8 && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80;
+    if (!inside && EditorColumn(line, at, utf8) == column) return at;
+  }
+  return std::string::npos;
+}
+
+// Whether the line broken before byte `at`, a kind digit inside its text,
+// gives two lines VelmoDB's line test takes.
+bool SplitsAt(const ReadLine& l, std::size_t at) {
+  if (at == std::string::npos || at <= l.lead || at >= l.lead + l.trimmed || l.text[at] < '1' || l.text[at] > '5') return false;
+  return Accepted(l.text.substr(0, at)) && Accepted(l.text.substr(at));
+}
+
 bool Has(const std::string& text, const char* what) { return text.find(what) != std::string::npos; }
 
 // The number right before `what` in `text`, -1 for none.
@@ -280,10 +310,19 @@ std::string Line(unsigned long n) { return "line " + std::to_string(n); }
 
 }  // namespace
 
-const char* const kUntrueNames[kUntrueKinds] = {"silent", "count", "fix-star", "fix-1252", "fix-lf", "pairing", "at-end"};
+const char* const kUntrueNames[kUntrueKinds] = {"silent", "count", "fix-star", "fix-1252", "fix-break", "fix-lf", "pairing", "at-end"};
 
 Verdict Judge(const Source& s) {
   Verdict v;
+  {
+    // The puzzles as meant are what VelmoDB stores, each as written.
+    const Built clean = Build(s, std::vector<bool>(s.edits.size(), false));
+    const Trace t = RunVelmoDB(clean.bytes);
+    bool asWritten = t.error == 0 && static_cast<int>(t.records) == s.puzzles;
+    for (int r = 0; asWritten && r < s.puzzles; ++r) asWritten = OnePuzzle(s, clean, t, r);
+    for (const ReadLine& l : t.lines) asWritten = asWritten && l.record != -2;
+    Require(asWritten, "a source without its mistakes is stored as written");
+  }
   const std::vector<bool> all(s.edits.size(), true);
   const Built full = Build(s, all);
   v.file = full.bytes;
@@ -317,8 +356,9 @@ Verdict Judge(const Source& s) {
       }
     }
     if (near.empty()) break;
-    // The undoing that takes VelmoDB furthest: past every error, or to
-    // the latest line; ties to the nearest mistake.
+    // The undoing that takes VelmoDB furthest: past every error with the
+    // fewest lines left over at the end, or to the latest line; ties to the
+    // nearest mistake.
     std::size_t best = near.front();
     unsigned long furthest = 0;
     for (std::size_t e : near) {
@@ -326,7 +366,9 @@ Verdict Judge(const Source& s) {
       trial[e] = false;
       const Built b = Build(s, trial);
       const Trace t = RunVelmoDB(b.bytes);
-      const unsigned long reach = t.error == 0 ? ~0UL : MapLine(s, b, t.error, full);
+      unsigned long leftOver = 0;
+      for (const ReadLine& l : t.lines) leftOver += l.record == -2;
+      const unsigned long reach = t.error == 0 ? ~0UL - leftOver : MapLine(s, b, t.error, full);
       if (reach > furthest) {
         furthest = reach;
         best = e;
@@ -376,6 +418,36 @@ Verdict Judge(const Source& s) {
       const ReadLine* other = static_cast<unsigned long>(first) <= db.lines.size() ? &db.lines[static_cast<std::size_t>(first) - 1] : nullptr;
       if (!other || other->trimmed == 0 || trimmed.empty() || other->text[other->lead] != trimmed[0]) untrue(d, Line(static_cast<unsigned long>(first)) + " is no line of that kind");
     }
+    // At VelmoDB's own stop, the puzzle it was collecting: where it began,
+    // what it lacks, and where the kind that came twice came first.
+    if (d.error && d.line == db.error && db.error != 0) {
+      unsigned long begun = 0, first = 0;
+      for (std::size_t n = 0; n < db.lines.size(); ++n) {
+        if (db.lines[n].record != -2) continue;
+        if (!begun) begun = n + 1;
+        if (!trimmed.empty() && db.lines[n].text[db.lines[n].lead] == trimmed[0]) first = n + 1;
+      }
+      if (const long said = NumberAfter(d.text, "the puzzle begun on line "); said > 0) {
+        if (static_cast<unsigned long>(said) != begun) untrue(d, "VelmoDB's puzzle began on " + Line(begun));
+        const std::size_t lacks = d.text.find("lacks kind", d.text.find("the puzzle begun on line "));
+        for (int k = 0; k < 5 && lacks != std::string::npos; ++k) {
+          if ((d.text.find(static_cast<char>('1' + k), lacks) != std::string::npos) != (db.lacking[k] != 0)) {
+            untrue(d, "VelmoDB's puzzle lacks other kinds");
+            break;
+          }
+        }
+      }
+      if (const long said = NumberAfter(d.text, "(first on line "); said > 0 && first != 0 && static_cast<unsigned long>(said) != first) {
+        untrue(d, "the kind came first on " + Line(first));
+      }
+    }
+    if (read && Has(d.text, "is not a line kind")) {
+      const unsigned char none[5] = {};
+      int index = 0;
+      if (velmo::TestLine(read->text.data() + read->lead, read->trimmed, none, index) != velmo::LineVerdict::kInvalidNumber) {
+        untrue(d, "the line starts with a line kind or is a comment");
+      }
+    }
     // Fixes, applied and tested by VelmoDB's line test.
     about = kFixRow;
     if (Has(d.text, "write a blank last cell as '*'") && read && !Accepted(trimmed + "*")) {
@@ -386,24 +458,42 @@ Verdict Judge(const Source& s) {
       untrue(d, "saved as Windows-1252 the line is refused");
     }
     about = kFixLineFeed;
+    if (Has(d.text, "save the file without it") && read && !Accepted(SavedAs1252(read->text.substr(read->text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0)))) {
+      untrue(d, "saved without the mark the line is refused");
+    }
+    about = kFixBreak;
+    if (Has(d.text, "(break the line before it)") && read && d.column &&
+        !SplitsAt(*read, ByteAt(read->text, d.column, false, utf8)) && !SplitsAt(*read, ByteAt(read->text, d.column, true, utf8))) {
+      untrue(d, "broken there, VelmoDB refuses a half");
+    }
+    about = kFixLineFeed;
     if (Has(d.text, "end it with a line feed") && !Accepted(db.tail)) {
       untrue(d, "with a line feed the last line is refused");
     }
-    // Columns: a length error points past the 14th cell or at the end of a
-    // short row, any other error at the line's first character.
+    // Columns: a line said to be two joined points where the second begins,
+    // a length error past the 14th cell or at the end of a short row, any
+    // other error at the line's first character.
     if (d.error && read && d.column) {
-      const bool length = Has(d.text, " cells") || Has(d.text, "category has ");
-      const std::size_t at = read->lead + (length ? std::min<std::size_t>(read->trimmed, 15) : 0);
-      if (d.column != at + 1) ++v.columnBytes;
-      if (d.column != EditorColumn(read->text, at, utf8)) ++v.columnEditor;
+      if (Has(d.text, "which begins here")) {
+        v.columnBytes += !SplitsAt(*read, ByteAt(read->text, d.column, false, utf8));
+        v.columnEditor += !SplitsAt(*read, ByteAt(read->text, d.column, true, utf8));
+      } else {
+        const bool length = Has(d.text, " cells") || Has(d.text, "category has ");
+        const std::size_t at = read->lead + (length ? std::min<std::size_t>(read->trimmed, 15) : 0);
+        if (d.column != at + 1) ++v.columnBytes;
+        if (d.column != EditorColumn(read->text, at, utf8)) ++v.columnEditor;
+      }
     }
     // Pairing, judged where the fixed file is read to its end.
     if (!endKnown || d.error || d.line == 0) continue;
     // Past an error what VelmoCheck says rests on how it mended the error;
     // where the lines cannot tell two readings apart, no mend is wrong.
     if (v.ambiguous && !errors.empty() && d.line > *errors.begin()) continue;
+    // A copy the author took out again is not judged by the file without it.
+    if (IsUndoneCopy(s, full, d.line, active)) continue;
+    // A line VelmoDB does not read (an unterminated last one) is in no puzzle.
     const unsigned long here = MapLine(s, full, d.line, last);
-    const int record = here ? lastDb.lines[here - 1].record : -1;
+    const int record = here && here <= lastDb.lines.size() ? lastDb.lines[here - 1].record : -1;
     about = kPairing;
     if (Has(d.text, "out of step") || Has(d.text, "pairs it with") || Has(d.text, "completes it with")) {
       if (here == 0) untrue(d, "no such line once the errors are fixed");
@@ -412,10 +502,33 @@ Verdict Judge(const Source& s) {
       const long next = NumberAfter(d.text, "with line ");
       if (next > 0 && here) {
         const unsigned long there = MapLine(s, full, static_cast<unsigned long>(next), last);
-        if (there == 0 || lastDb.lines[there - 1].record != record) untrue(d, "VelmoDB does not put " + Line(static_cast<unsigned long>(next)) + " with it");
+        if (there == 0 || there > lastDb.lines.size() || lastDb.lines[there - 1].record != record) untrue(d, "VelmoDB does not put " + Line(static_cast<unsigned long>(next)) + " with it");
         else if (Has(d.text, "of the next puzzle") && PuzzleOf(s, last, there) != PuzzleOf(s, last, here) + 1) untrue(d, Line(static_cast<unsigned long>(next)) + " is not of the next puzzle");
       }
       if (Has(d.text, "next puzzle") && PuzzleOf(s, last, here) + 1 >= s.puzzles) untrue(d, "there is no next puzzle");
+      else if (Has(d.text, "pairs it with lines of the next puzzle") && record >= 0) {
+        bool withNext = false;
+        for (std::size_t n = 0; n < lastDb.lines.size(); ++n) {
+          withNext = withNext || (lastDb.lines[n].record == record && PuzzleOf(s, last, n + 1) == PuzzleOf(s, last, here) + 1);
+        }
+        if (!withNext) untrue(d, "VelmoDB puts no line of the next puzzle with it");
+      }
+      // Back in step from the line named on: it begins a puzzle stored as written.
+      if (const long until = NumberAfter(d.text, "out of step until line "); until > 0) {
+        const unsigned long back = MapLine(s, full, static_cast<unsigned long>(until), last);
+        const int r = back && back <= lastDb.lines.size() ? lastDb.lines[back - 1].record : -1;
+        if (r < 0 || FirstLineOf(lastDb, r) != back || !OnePuzzle(s, last, lastDb, r)) {
+          untrue(d, "VelmoDB does not begin a puzzle as written on " + Line(static_cast<unsigned long>(until)));
+        }
+      }
+    }
+    // The same puzzle twice: the two records' bytes.
+    if (const long same = NumberAfter(d.text, "same as the one begun on line ");
+        same > 0 && !IsUndoneCopy(s, full, static_cast<unsigned long>(same), active)) {
+      const unsigned long other = MapLine(s, full, static_cast<unsigned long>(same), last);
+      const int r = other && other <= lastDb.lines.size() ? lastDb.lines[other - 1].record : -1;
+      const auto bytes = [&](int n) { return lastDb.stored.substr(static_cast<std::size_t>(n) * velmo::kRecordSize, velmo::kRecordSize); };
+      if (record < 0 || r < 0 || r == record || bytes(r) != bytes(record)) untrue(d, "VelmoDB does not store the same puzzle twice there");
     }
     about = kAtTheEnd;
     if (Has(d.text, "incomplete at the end")) {
@@ -449,6 +562,22 @@ Verdict Judge(const Source& s) {
           }
         }
       }
+    }
+  }
+  // The reverse: VelmoDB reads the file to its end and leaves lines over,
+  // which proves a puzzle lost, and VelmoCheck says nothing of it. (A
+  // puzzle VelmoCheck mended a line of is not reported so, by design.)
+  if (db.error == 0 && !v.ambiguous && !pairingSaid) {
+    bool endSaid = false;
+    for (const Diagnostic& d : said) endSaid = endSaid || Has(d.text, "incomplete at the end");
+    unsigned long begun = 0;
+    for (std::size_t n = 0; n < lastDb.lines.size() && !begun; ++n) {
+      if (lastDb.lines[n].record == -2) begun = n + 1;
+    }
+    if (begun && !endSaid) {
+      v.untrue.push_back("(nothing said of the end)\n    -- VelmoDB leaves the puzzle begun on " + Line(MapLine(s, last, begun, full)) +
+                         " incomplete at the end");
+      v.untrueKinds |= 1u << kAtTheEnd;
     }
   }
   v.cascade = static_cast<int>(said.size()) > allowed;

@@ -14,7 +14,7 @@ namespace oracle {
 enum class Columns { kBytes, kEditor };
 
 // What an untrue statement is about.
-enum Untrue { kSilent, kCount, kFixRow, kFix1252, kFixLineFeed, kPairing, kAtTheEnd, kUntrueKinds };
+enum Untrue { kSilent, kCount, kFixRow, kFix1252, kFixBreak, kFixLineFeed, kPairing, kAtTheEnd, kUntrueKinds };
 extern const char* const kUntrueNames[kUntrueKinds];
 
 struct Verdict {
