@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/collection.h"
+#include "check/columns.h"
 #include "check/encoding.h"
 #include "check/held.h"
 #include "check/meant.h"
@@ -32,6 +33,7 @@ struct Check {
   unsigned long completed{};
   HeldCorners corners{};
   HeldErrors errors{};
+  Indents indents{};
 };
 
 void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::size_t length) {
@@ -333,9 +335,11 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   StartDropped(space.dropped);
   StartTable(space.table);
 
-  Check c{.voice = {name, &reporter, 0, nullptr, 0, 0, nullptr, nullptr}, .space = space};
+  Check c{.voice = {name, &reporter, 0, nullptr, 0, 0, nullptr, nullptr, true, nullptr}, .space = space};
   c.voice.before = LookUpBefore;
   c.voice.context = &c;
+  c.voice.indents = &c.indents;
+  std::uint64_t checkedBlock = ~std::uint64_t{0};
   StartPairing(c.pairing);
   char buffer[kBufferSize];
   unsigned long line = 0;
@@ -353,6 +357,11 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   for (;;) {
     SourceLine l;
     const LineRead read = ReadSourceLine(reader, buffer, line, l);
+    // Columns count characters while the file is UTF-8.
+    if (reader.before != checkedBlock && reader.len > 0) {
+      checkedBlock = reader.before;
+      c.voice.utf8 = c.voice.utf8 && IsUtf8Block(reader.block, reader.len);
+    }
     if (!sniffed) {
       sniffed = true;
       encoding = SniffEncoding(reader.block, reader.len);
@@ -377,6 +386,10 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       return {false, c.voice.firstError, utf16()};
     }
     c.voice.line = line;
+    if (l.lead > 0 && std::memchr(l.text, '\t', l.lead)) {
+      Indents::Indent& i = c.indents.indent[c.indents.next++ % Indents::kRoom];
+      i = {line, l.lead, DisplayColumn(l.text, l.taken, l.lead + 1, c.voice.utf8)};
+    }
     c.voice.shown = l.text;
     c.voice.shownLength = l.taken - (l.taken > 0 && l.text[l.taken - 1] == '\n');
     // A lone carriage return, dropped, may have joined two lines, which the line's error says.

@@ -83,15 +83,15 @@ TEST(VelmoCheck, Errors) {
        "3:15: error: row 2 has 13 cells; a row needs exactly 14\n", 1},
       {"a long row", "1***************\n", "1:16: error: row 1 has 15 cells; a row needs exactly 14\n", 1},
       {"a row of 14 characters in UTF-8", "1**************\n2**Caf\xC3\xA9*Tea****\n",
-       "2:16: error: row 2 has 15 cells; a row needs exactly 14 (its cells are written in UTF-8: save the file as "
+       "2:15: error: row 2 has 15 cells; a row needs exactly 14 (its cells are written in UTF-8: save the file as "
        "Windows-1252)\n",
        1},
       {"a long category", "5Seventeen letters\n", "1:16: error: category has 17 characters; at most 14\n", 1},
       {"a category of 13 characters in UTF-8", "5Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e!\n",
-       "1:16: error: category has 16 characters; at most 14 (its characters are written in UTF-8: save the file as "
+       "1:13: error: category has 16 characters; at most 14 (its characters are written in UTF-8: save the file as "
        "Windows-1252)\n",
        1},
-      {"a wrong kind", "\t7abc\n", "1:2: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n", 1},
+      {"a wrong kind", "\t7abc\n", "1:9: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n", 1},
       {"a byte as kind", "\xE9t\xE9\n",
        "1:1: error: byte 0xE9 is not a line kind: puzzle lines start with 1 to 5, comments with //\n", 1},
       {"a byte-order mark", "\xEF\xBB\xBF" + kClean,
@@ -603,20 +603,78 @@ std::string RunOnTerminal(const Sandbox& box, const std::vector<std::string>& ar
   return std::regex_replace(out, std::regex("\r\n"), "\n");
 }
 
+// Columns as editors count them: Vim, reading the diagnostics by the entry
+// FILE:LINE:COLUMN: MESSAGE with the column taken as editors count it
+// (%v: a tab to the next multiple of 8, a character as its width), puts
+// its cursor on the cell each diagnostic names.
+TEST(VelmoCheck, ColumnsLandOnTheCellInAnEditor) {
+  Sandbox box;
+  if (RunCommand(box, {"sh", "-c", "command -v vim"}).status != 0) GTEST_SKIP() << "vim is not installed";
+  box.Put("land.vim",
+          "set nocompatible encoding=utf-8 fileencodings=utf-8,latin1\n"
+          "set errorformat=%f:%l:%v:\\ %m\n"
+          "cfile err.txt\n"
+          "let landed = []\n"
+          "for i in range(1, len(getqflist()))\n"
+          "  if getqflist()[i - 1].valid\n"
+          "    exe 'cc ' . i\n"
+          "    call add(landed, matchstr(getline('.'), '\\%' . col('.') . 'c.'))\n"
+          "  endif\n"
+          "endfor\n"
+          "call writefile(landed, 'landed.txt')\n"
+          "qa!\n");
+  const auto with = [](std::size_t row, const std::string& line) {
+    Lines lines = {"1**************", "2**Morning*Tea*", "3*On The Porch!", "4**************", "5Daily Ritual"};
+    lines[row] = line;
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+  };
+  struct Landing {
+    const char* why;
+    std::string source;
+    std::string cells;  // what the cursor lands on, a line for each diagnostic with a column
+  } const cases[] = {
+      {"a tab before the kind", "\t7abc\n", "7\n"},
+      {"tabs before a corner", with(0, " \t \t1A*************"), "A\n"},
+      {"a tab in a row, then a UTF-8 letter", with(1, "2**Morn\tng\xC3\xA9Te*"), "\t\n\xC3\xA9\n"},
+      {"a wide character before a corner", with(3, "4*\xE4\xB8\xAD*********Z"), "Z\n"},
+      {"a combining mark before a corner", with(3, "4*e\xCC\x81*********Z"), "Z\n"},
+      {"a tab after a UTF-8 letter", with(4, "5Caf\xC3\xA9\tau lait"), "\xC3\xA9\n\t\n"},
+      {"Windows-1252 letters, a byte a column", with(3, "4*\xE9\xE8*********\xC0Z"), "Z\n"},
+      {"Windows-1252, then a tab", with(0, "\t1*\xE9\t**********A"), "\t\nA\n"},
+  };
+  for (const Landing& c : cases) {
+    box.Put("in.vdb", c.source);
+    box.Put("err.txt", RunVelmoCheck(box, {"in.vdb"}).out);
+    box.Put("landed.txt", "");
+    const RunResult vim = RunCommand(box, {"vim", "-u", "NONE", "-i", "NONE", "-N", "-es", "-S", "land.vim"});
+    EXPECT_EQ(box.Get("landed.txt"), c.cells) << c.why << ":\n" << box.Get("err.txt") << Described("vim", vim);
+  }
+}
+
 TEST(VelmoCheck, TerminalShowsTheLineAndACaret) {
   SKIP_ON_WINDOWS("a pseudo-terminal");
   SKIP_ON_WEB("a pseudo-terminal: the page has none, and under Node.js every stream looks like one");
   Sandbox box;
   box.Put("in.vdb", "1**************\n\t2**Morning*Te*\n");
   EXPECT_EQ(RunOnTerminal(box, {"in.vdb"}, true),
-            "in.vdb:2:16: error: row 2 has 13 cells; a row needs exactly 14\n"
+            "in.vdb:2:23: error: row 2 has 13 cells; a row needs exactly 14\n"
             "     2 | \t2**Morning*Te*\n"
             "       | \t              ^\n"
             "1 error and 0 warnings.\n");
   const std::string coloured = RunOnTerminal(box, {"in.vdb"}, false);
-  EXPECT_NE(coloured.find("\033[1min.vdb:2:16: \033[1;31merror:\033[0m row 2 has 13 cells"), std::string::npos)
+  EXPECT_NE(coloured.find("\033[1min.vdb:2:23: \033[1;31merror:\033[0m row 2 has 13 cells"), std::string::npos)
       << coloured;
   EXPECT_NE(coloured.find("\033[1;32m^\033[0m"), std::string::npos) << coloured;
+  // Under a wide character two blanks, under a combining mark none.
+  box.Put("in.vdb", "4*\xE4\xB8\xAD" "e\xCC\x81******Z\n");
+  const std::string shown = RunOnTerminal(box, {"in.vdb"}, true);
+  EXPECT_EQ(shown.substr(0, shown.find("in.vdb:1: warning: puzzle begun")),
+            "in.vdb:1:12: warning: corner cell holds 'Z'; the corners are not part of the board, and VelmoDB stores "
+            "them as '*'\n"
+            "     1 | 4*\xE4\xB8\xAD" "e\xCC\x81******Z\n"
+            "       |            ^\n");
 }
 
 }  // namespace

@@ -569,7 +569,10 @@ Verdict Judge(const Source& s) {
   // puzzle VelmoCheck mended a line of is not reported so, by design.)
   if (db.error == 0 && !v.ambiguous && !pairingSaid) {
     bool endSaid = false;
-    for (const Diagnostic& d : said) endSaid = endSaid || Has(d.text, "incomplete at the end");
+    // A file VelmoCheck says VelmoDB cannot use as it is (UTF-16) has said its end too.
+    for (const Diagnostic& d : said) {
+      endSaid = endSaid || Has(d.text, "incomplete at the end") || Has(d.text, "cannot use the file as it is");
+    }
     unsigned long begun = 0;
     for (std::size_t n = 0; n < lastDb.lines.size() && !begun; ++n) {
       if (lastDb.lines[n].record == -2) begun = n + 1;
