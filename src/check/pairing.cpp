@@ -48,7 +48,8 @@ void CloseBlock(Pairing& p) {
   ++p.deviationCount;
 }
 
-void OpenBlock(Pairing& p, unsigned long line, int collected) {
+// Apart from PairLine, which runs for every line and opens a block after a gap alone.
+__attribute__((noinline)) void OpenBlock(Pairing& p, unsigned long line, int collected) {
   p.block = {line, line, {}, 0, collected == 0, collected, 0, 0, 0};
   if (collected != 0) return;
   for (int i = p.deviationCount - 1; i >= 0 && p.deviations[i].backInStep == 0; --i) {
