@@ -282,6 +282,35 @@ TEST_P(OneMistake, OneDiagnostic) {
        "104:1: error: line kind 4 came twice before its puzzle was complete (first on line 103)\n"},
       {"row 3 typed as a line of no kind", [](Lines p) { Kind(p, '3')[0] = 'x'; return p; },
        "103:1: error: 'x' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
+      {"two lines joined", [](Lines p) { p[1] += p[2]; p.erase(p.begin() + 2); return p; },
+       "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here "
+       "(break the line before it)\n"},
+      {"the last two lines joined", [](Lines p) { p[3] += p[4]; p.pop_back(); return p; },
+       "104:16: error: row 4 has 21 cells; a row needs exactly 14: it is row 4 joined to the category, which begins "
+       "here (break the line before it)\n"},
+      {"two lines parted by a lone carriage return", [](Lines p) { p[1] += "\r" + p[2]; p.erase(p.begin() + 2); return p; },
+       "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here, "
+       "after a carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)\n"},
+      {"row 3's digit typed full-width", [](Lines p) { Kind(p, '3').replace(0, 1, "\xEF\xBC\x93"); return p; },
+       "103:1: error: byte 0xEF is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
+       "full-width 3, which looks like row 3's digit (type the digit)\n"},
+      {"row 1's digit typed as a letter l", [](Lines p) { Kind(p, '1')[0] = 'l'; return p; },
+       "101:1: error: 'l' is not a line kind: puzzle lines start with 1 to 5, comments with //; it looks like row 1's "
+       "digit 1 (type the digit)\n"},
+      {"a no-break space before row 3", [](Lines p) { Kind(p, '3').insert(0, "\xC2\xA0"); return p; },
+       "103:1: error: byte 0xC2 is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
+       "no-break space before row 3's digit (delete it)\n"},
+      {"a puzzle pasted inside another, after its first line",
+       [](Lines p) {
+         // Another puzzle's lines in the same order of kinds.
+         const Lines other = CleanPuzzle(99);
+         Lines pasted;
+         for (const std::string& line : p) pasted.push_back(other[static_cast<std::size_t>(line[0] - '1')]);
+         p.insert(p.begin() + 1, pasted.begin(), pasted.end());
+         return p;
+       },
+       "102:1: error: line kind 1 came twice before its puzzle was complete (first on line 101); the puzzle begun on "
+       "line 101 lacks kinds 2, 3, 4 and 5\n"},
       {"the first line left out: VelmoDB pairs two puzzles", [](Lines p) { p.erase(p.begin()); return p; },
        "101: warning: puzzle begun on line 101 lacks kind 1: VelmoDB completes it with line 105 of the next puzzle "
        "and pairs every puzzle after it out of step\n"},
@@ -381,6 +410,17 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        a + "5Cat aaaaa\n" + b + "// later\n" + puzzle("c", "12345") + puzzle("d", "12345"),
        "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and "
        "every puzzle after it out of step\n",
+       0},
+      {"a category before the first puzzle, apart from it: every category one puzzle late",
+       "5Animals\n\n" + a + "\n" + b + "\n" + puzzle("c", "12345"),
+       "1: warning: line 1 stands apart before the first puzzle: VelmoDB pairs it with lines of the puzzle after it, "
+       "and every puzzle after that out of step, which leaves lines over at the end\n",
+       0},
+      {"... but where each category stands apart before its rows, only that lines are left over",
+       "5Animals\n\n" + puzzle("a", "1234") + "\n5Cat b\n\n" + puzzle("b", "1234") + "\n5Dogs\n",
+       "15: warning: puzzle begun on line 15 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops "
+       "it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
        0},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
