@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """In-browser times of the page's work on a 65534-puzzle pack: VelmoLayout
-on its phrases, VelmoCheck and VelmoDB on its source, each through
+on its phrases, VelmoCheck and VelmoDB on its source, VelmoCheck again on a
+source of as many puzzles with two warnings each, each through
 velmo.run in headless chromium (the programs in the page's Web Worker),
 median of several runs; beside them the native programs' times on the same
 files, as processes, and the goal: the page within 3 times the native time.
@@ -20,30 +21,39 @@ page, source = (os.path.abspath(a) for a in sys.argv[1:3])
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
 native = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
 phrases = "".join(f"Cat {i} | Morning tea number {i} on the porch\n" for i in range(65534)).encode()
+# A tab in two rows of every puzzle: 131,068 warnings, 18 MB of them, which
+# the page collects from VelmoCheck's output.
+warned = "".join(f"1**************\n2*{i % 9999:04d}\tword****\n3*On\tThe*Porch*\n4**************\n5Cat {i}\n"
+                 for i in range(65534)).encode()
 driver = chromium.start(tempfile.mkdtemp(), chromium.Requests())
 driver.set_script_timeout(600)
 try:
     driver.get("file://" + page)
     # The bytes go in once, as base64; each timed run hands them to the worker.
     import base64
-    driver.execute_script("""window.bench = {phrases: Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0)),
-        source: Uint8Array.from(atob(arguments[1]), c => c.charCodeAt(0))};""",
-                          base64.b64encode(phrases).decode(), base64.b64encode(open(source, "rb").read()).decode())
+    driver.execute_script("""const bytes = (text) => Uint8Array.from(atob(text), c => c.charCodeAt(0));
+        window.bench = {phrases: bytes(arguments[0]), source: bytes(arguments[1]), warned: bytes(arguments[2])};""",
+                          base64.b64encode(phrases).decode(), base64.b64encode(open(source, "rb").read()).decode(),
+                          base64.b64encode(warned).decode())
     steps = [("layout", "VelmoLayout", ["phrases.txt"], "phrases.txt", "phrases"),
              ("check", "VelmoCheck", ["in.vdb"], "in.vdb", "source"),
-             ("build", "VelmoDB", ["in.vdb", "out.pdb", "Bench"], "in.vdb", "source")]
+             ("build", "VelmoDB", ["in.vdb", "out.pdb", "Bench"], "in.vdb", "source"),
+             ("warned", "VelmoCheck", ["warned.vdb"], "warned.vdb", "warned")]
     print(f"in the browser ({driver.capabilities.get('browserVersion', '?')}), {runs} runs, median:")
     work = tempfile.mkdtemp()
     with open(os.path.join(work, "phrases.txt"), "wb") as f:
         f.write(phrases)
     with open(os.path.join(work, "in.vdb"), "wb") as f:
         f.write(open(source, "rb").read())
+    with open(os.path.join(work, "warned.vdb"), "wb") as f:
+        f.write(warned)
 
     def native_ms(program, args):
         times = []
         for _ in range(runs + 1):
             started = time.perf_counter()
-            subprocess.run([os.path.join(native, program), *args], cwd=work, stdout=subprocess.DEVNULL, check=False)
+            subprocess.run([os.path.join(native, program), *args], cwd=work, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=False)
             times.append(1000 * (time.perf_counter() - started))
         return statistics.median(times[1:])
     for name, program, args, file, data in steps:

@@ -13,7 +13,10 @@ function wasmBytes(program) {
 }
 
 // Bytes written into a buffer that grows: a whole write at a time, as the
-// C library hands over its buffer, not a call for every byte.
+// C library hands over its buffer, not a call for every byte. The program's
+// memory is an Int8Array: it is read as bytes, so that the copy is one of a
+// block rather than a conversion of each. What is taken is a view, not a
+// copy, transferred to the page with its buffer.
 function sink() {
   let bytes = new Uint8Array(1 << 16);
   let length = 0;
@@ -32,11 +35,11 @@ function sink() {
     },
     write(buffer, offset, count) {
       room(count);
-      bytes.set(buffer.subarray(offset, offset + count), length);
+      bytes.set(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, count), length);
       length += count;
       return count;
     },
-    take: () => bytes.slice(0, length),
+    take: () => bytes.subarray(0, length),
   };
 }
 
@@ -91,7 +94,11 @@ async function run(program, args, files) {
   for (const name of FS.readdir('/work')) {
     if (name === '.' || name === '..') continue;
     const { node } = FS.lookupPath(name);
-    if (FS.isFile(node.mode)) out[name] = FS.filesystems.MEMFS.getFileDataAsTypedArray(node);
+    if (!FS.isFile(node.mode)) continue;
+    // A file the program wrote in one go holds a slice of its memory, an
+    // Int8Array: the page is given bytes.
+    const data = FS.filesystems.MEMFS.getFileDataAsTypedArray(node);
+    out[name] = new Uint8Array(data.buffer, data.byteOffset, data.length);
   }
   return { status, stdout: stdout.take(), stderr: stderr.take(), files: out };
 }
