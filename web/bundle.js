@@ -2,12 +2,20 @@
 // Worker that runs the four programs, with their WebAssembly, inside it.
 // A Content-Security-Policy forbids every request: scripts are allowed by
 // their hashes, the worker from a blob: URL, WebAssembly to compile.
-//   node bundle.js OUT PAGE.html PAGE.css PAGE.js WORKER.js VERSION (PROGRAM GLUE.js MODULE.wasm)...
+//   node bundle.js OUT PAGE.html PAGE.css WORKER.js VERSION SCRIPT.js... -- (PROGRAM GLUE.js MODULE.wasm)...
+// The page's script is its parts in the order given, each in a block of its
+// own, so that its names are its own; a part gives what the others use as
+// `page.<part>`, which they call once the page runs.
 'use strict';
 const fs = require('fs');
 const crypto = require('crypto');
+const path = require('path');
 
-const [out, pageFile, cssFile, jsFile, workerFile, version, ...modules] = process.argv.slice(2);
+const [out, pageFile, cssFile, workerFile, version, ...rest] = process.argv.slice(2);
+const split = rest.indexOf('--');
+if (split < 0) throw new Error('bundle.js: no -- after the scripts');
+const scripts = rest.slice(0, split);
+const modules = rest.slice(split + 1);
 const read = (file) => fs.readFileSync(file, 'utf8');
 // Nothing inlined may end the element it stands in.
 const inline = (text) => text.replace(/<\/(script|style)/gi, '<\\/$1');
@@ -24,7 +32,8 @@ for (let i = 0; i < modules.length; i += 3) {
 }
 worker += read(workerFile);
 
-const script = inline(read(jsFile));
+const parts = scripts.map((file) => `// ${path.basename(file)}\n{\n${read(file)}}\n`);
+const script = inline(`'use strict';\n(() => {\nconst page = {};\n${parts.join('')}})();\n`);
 const style = inline(read(cssFile));
 const policy = [
   "default-src 'none'",

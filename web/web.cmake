@@ -23,10 +23,14 @@ foreach(program ${VELMODB_PROGRAMS})
 endforeach()
 
 set(web ${PROJECT_SOURCE_DIR}/web)
+# The page's script, a part a file: what the others use comes first.
+set(scripts state velmo text lists boards source phrases question build files kept page)
+list(TRANSFORM scripts PREPEND ${web}/)
+list(TRANSFORM scripts APPEND .js)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/velmodb.html
-  COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb.html ${web}/page.html ${web}/page.css ${web}/page.js
-          ${web}/worker.js ${PROJECT_VERSION} ${modules}
-  DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${web}/page.js ${web}/worker.js
+  COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb.html ${web}/page.html ${web}/page.css
+          ${web}/worker.js ${PROJECT_VERSION} ${scripts} -- ${modules}
+  DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${scripts} ${web}/worker.js
           VelmoDB_page VelmoDump_page VelmoCheck_page VelmoLayout_page
   COMMENT "Bundling velmodb.html")
 add_custom_target(velmodb_page ALL DEPENDS ${PROJECT_BINARY_DIR}/velmodb.html)

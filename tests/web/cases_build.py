@@ -1,0 +1,102 @@
+"""Build: VelmoDB's summary and database, byte for byte the native one's,
+withdrawn the moment an input changes."""
+from harness import *  # noqa: F401,F403
+
+
+def fill(name, value):
+    field = by_id(name)
+    field.clear()
+    field.send_keys(value)
+
+
+def build_and_download():
+    type_phrases()
+    fill("description", DESCRIPTION)
+    fill("filename", "pack")
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('puzzles written')", "the summary")
+    summary = by_id("summary").text
+    check("3 puzzles written." in summary and "- 75 bytes each." in summary, f"VelmoDB's summary: {summary!r}")
+    link = by_id("download")
+    check(link.get_attribute("download") == "pack.pdb", "the download is named pack.pdb")
+    link.click()
+    got = downloaded("pack.pdb")
+    check(sha(got) == sha(native_db), f"the download is VelmoDB's database ({len(got)} bytes)")
+
+
+def description_rule():
+    """The description's rule as it is typed: its three reasons, and the count; VelmoDB's own
+    message when it is built anyway, and no download."""
+    for typed, said in (("", "Empty: the handheld needs a name of 1 to 31 characters."),
+                        ("x" * 32, "32 characters: at most 31 fit the handheld's name."),
+                        ("Fun \U0001F600", "'\U0001F600' is not in the handheld's character set (Windows-1252): write another character."),
+                        ("Caf\u00e9 \u20ac pack", "11 of 31 characters.")):
+        paste("description", typed)
+        check(by_id("description-note").text == said, f"the description {typed!r}: {by_id('description-note').text!r}")
+    paste("phrases", PHRASES)
+    fill("description", "Zagadka \u0417")
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('Description is invalid.')",
+             "the invalid description")
+    check(not by_id("download").is_displayed(), "no download for an invalid description")
+
+
+def build_waits_and_withdraws():
+    """Build at once after a paste builds the pasted phrases; an edit withdraws the download;
+    clearing the phrases removes exactly their puzzles."""
+    fill("description", "Pasted")
+    paste("phrases", "Place | Lake Geneva\nCity | Rome\n")
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('puzzles written')", "the pasted build")
+    check("2 puzzles written." in by_id("summary").text, f"Build waits for the paste: {by_id('summary').text!r}")
+    link = by_id("download")
+    check(link.is_displayed(), "the pasted build offers its database")
+    by_id("phrases").send_keys("Sea | North Sea\n")
+    check(not link.is_displayed() and by_id("summary").text == "", "an edit withdraws the download and the summary")
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the third phrase's board")
+    paste("phrases", "")
+    wait_for("return document.querySelectorAll('#boards .board').length === 0", "no board without phrases")
+    check(value_of("source") == "", "no phrase, no source")
+
+
+def partial_build():
+    """A build that stops at an invalid line says so, and its database is marked partial."""
+    mistake = laid.replace(b"2*lake*geneva**", b"2*lake*geneva*", 1)
+    by_id("open").send_keys(write("mistake.vdb", mistake))
+    wait_for("return document.querySelectorAll('#diagnostics li').length > 0", "the diagnostics")
+    line = driver.execute_script("return document.querySelector('#diagnostics li').dataset.line;")
+    fill("description", "Partial")
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('stopped at')", "the stopped build")
+    check(f"VelmoDB stopped at line {line}" in by_id("summary").text and f"Invalid line length on line {line}!"
+          in by_id("summary").text, f"the stopped build says where: {by_id('summary').text!r}")
+    link = by_id("download")
+    check("partial" in link.text and link.get_attribute("download") == "mistake.pdb", f"marked partial: {link.text!r}")
+    accessible("after a build with diagnostics")
+    run_native("VelmoDB", ["mistake.vdb", "partial.pdb", "Partial"], work)
+    link.click()
+    with open(os.path.join(work, "partial.pdb"), "rb") as f:
+        check(downloaded("mistake.pdb") == f.read(), "the partial database is VelmoDB's")
+
+
+def full_pack_dropped():
+    """A pack of 65534 puzzles, dropped on the page, checked, drawn and built, the page responsive meanwhile."""
+    big = []
+    for i in range(65534):
+        word = "".join(chr(97 + (i // 26 ** k) % 26) for k in range(4))
+        big.append(f"// {i}\n1**************\n2***{word}*{word}**\n3*On The Porch!\n4**************\n5Cat {i}\n")
+    path = write("big.vdb", "".join(big))
+    started = time.time()
+    drop(path)
+    wait_for("return /of 65534$/.test(document.getElementById('boards-range').textContent)", "65534 boards")
+    check(len(boards()) == 24, "only a page of boards is drawn")
+    fill("description", "Big pack")
+    by_id("build").click()
+    wait_for("return document.getElementById('summary').textContent.includes('65534 puzzles written.')",
+             "the big summary")
+    print(f"     65534 puzzles opened, checked, drawn and built in {time.time() - started:.1f} s")
+    by_id("boards-next").send_keys(Keys.ENTER)
+    check(by_id("boards-range").text == "Puzzles 25 to 48 of 65534", "the next page, by keyboard")
+
+
+CASES = [build_and_download, description_rule, build_waits_and_withdraws, partial_build, full_pack_dropped]

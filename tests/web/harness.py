@@ -1,0 +1,195 @@
+"""What the page's cases share: headless chromium with the page open, the
+helpers a case uses as a person uses the page, and the native programs'
+output to compare with. Imported once by browser.py, which starts it; each
+case starts on the page freshly opened, with nothing kept.
+
+    browser.py VELMODB_HTML NATIVE_BUILD_DIR OUT_DIR"""
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import chromium
+
+from selenium.webdriver.common.by import By  # noqa: F401 (for the cases)
+from selenium.webdriver.common.keys import Keys  # noqa: F401 (for the cases)
+from selenium.webdriver.support.ui import WebDriverWait
+
+page, native, out = (os.path.abspath(a) for a in sys.argv[1:4])
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def run_native(program, args, cwd, stdin=None):
+    return subprocess.run([os.path.join(native, program), *args], cwd=cwd, input=stdin, capture_output=True)
+
+
+work = tempfile.mkdtemp(prefix="velmodb-browser-")
+downloads = os.path.join(work, "downloads")
+os.makedirs(downloads)
+os.makedirs(out, exist_ok=True)
+requests = chromium.Requests()
+driver = chromium.start(downloads, requests)
+wait = WebDriverWait(driver, 120, poll_frequency=0.05)
+by_id = lambda name: driver.find_element(By.ID, name)  # noqa: E731
+
+
+def write(name, data):
+    """A file of the case's own in the work folder, for the picker or a drop; its path."""
+    path = os.path.join(work, name)
+    with open(path, "wb" if isinstance(data, bytes) else "w", **({} if isinstance(data, bytes) else {"encoding": "utf-8"})) as f:
+        f.write(data)
+    return path
+
+
+def boards():
+    return driver.execute_script(
+        "return [...document.querySelectorAll('#boards .board')].map(b => [b.dataset.cells, b.dataset.category]);")
+
+
+def wait_for(script, what):
+    try:
+        wait.until(lambda d: d.execute_script(script))
+        return True
+    except Exception:
+        check(False, f"waited for {what}")
+        return False
+
+
+def sha(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def downloaded(name):
+    """The bytes of a finished download, which is then removed, so that a later one of the name is not renamed."""
+    target = os.path.join(downloads, name)
+    for _ in range(200):
+        if os.path.exists(target) and not os.path.exists(target + ".crdownload"):
+            break
+        time.sleep(0.05)
+    if not os.path.exists(target):
+        return b""
+    with open(target, "rb") as f:
+        data = f.read()
+    os.remove(target)
+    return data
+
+
+def value_of(name):
+    return driver.execute_script(f"return document.getElementById('{name}').value;")
+
+
+def paste(name, text):
+    """Text arriving at once, as a paste does, then the input event."""
+    driver.execute_script("""const a = document.getElementById(arguments[0]);
+        a.value = arguments[1]; a.dispatchEvent(new Event('input', {bubbles: true}));""", name, text)
+
+
+def drop(path):
+    """A file dropped on the page, as from a file manager."""
+    driver.execute_script("""let i = document.getElementById('drop-source');
+        if (!i) { i = document.createElement('input'); i.type = 'file'; i.id = 'drop-source'; i.hidden = true;
+                  document.body.append(i); }""")
+    by_id("drop-source").send_keys(path)
+    driver.execute_script("""const dt = new DataTransfer();
+        dt.items.add(document.getElementById('drop-source').files[0]);
+        document.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));""")
+
+
+AXE = os.environ.get("VELMODB_AXE", "")
+axe_source = open(AXE, encoding="utf-8").read() if AXE and os.path.exists(AXE) else None
+AXE_RULES = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]
+
+
+def accessible(state):
+    """axe-core's WCAG 2.2 AA and best-practice rules on the page as it is, light and dark."""
+    if axe_source is None:
+        return
+    for scheme in ("light", "dark"):
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                               {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        if not driver.execute_script("return !!window.axe"):
+            driver.execute_script(axe_source)
+        found = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+            axe.run(document, {runOnly: {type: 'tag', values: arguments[0]}, resultTypes: ['violations']})
+              .then(r => done(r.violations.map(v => `${v.id}: ${v.nodes.map(n => n.target.join(' ')).join(', ')}`)),
+                    e => done([String(e)]));""", AXE_RULES)
+        check(found == [], f"axe-core finds no violation {state}, {scheme}: {found}")
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+
+def longest_frame_while(action):
+    """The longest gap between animation frames while `action` runs: the page frozen for that long."""
+    driver.execute_script("""window.velmoGap = 0; let last = performance.now();
+        const tick = (t) => { window.velmoGap = Math.max(window.velmoGap, t - last); last = t;
+          if (!window.velmoStop) requestAnimationFrame(tick); };
+        window.velmoStop = false; requestAnimationFrame(tick);""")
+    action()
+    time.sleep(0.3)
+    return driver.execute_script("window.velmoStop = true; return window.velmoGap;")
+
+
+def blank(row):
+    return row.replace("*", " ")
+
+
+def settled():
+    """The page open and done with its first work: the kept work restored, or nothing to restore."""
+    return wait_for("return document.readyState === 'complete' && "
+                    "document.getElementById('description-note').textContent !== ''", "the page to open")
+
+
+def fresh():
+    """Every tab but one closed, nothing kept, the page opened anew."""
+    for handle in driver.window_handles[1:]:
+        driver.switch_to.window(handle)
+        driver.close()
+    driver.switch_to.window(driver.window_handles[0])
+    driver.get("file://" + page)
+    driver.execute_script("localStorage.clear(); sessionStorage.clear();")
+    driver.refresh()
+    settled()
+
+
+# Three phrases, one refused, and what the programs make of them natively:
+# VelmoLayout's source, its boards as stored, and VelmoDB's database of it.
+PHRASES = ("Daily Ritual | Morning tea on the porch!\n"
+           "Place | Lake Geneva\n"
+           "broken line\n"
+           "City | New\u00a0York is big\n")
+write("phrases.txt", PHRASES)
+laid = run_native("VelmoLayout", ["phrases.txt"], work).stdout
+write("pack.vdb", laid)
+DESCRIPTION = "Caf\u00e9 \u20ac pack"
+# Windows-1252 as the Windows build stores it: the native run gets those bytes.
+run_native("VelmoDB", ["pack.vdb", "native.pdb", DESCRIPTION.encode("cp1252")], work)
+with open(os.path.join(work, "native.pdb"), "rb") as f:
+    native_db = f.read()
+_stored = [
+    (["**************", "*morning*tea**", "on*the*porch!*", "**************"], "Daily Ritual"),
+    (["**************", "*lake*geneva**", "**************", "**************"], "Place"),
+    (["**************", "***new*york***", "****is*big****", "**************"], "City"),
+]
+want = [["\n".join("*" + blank(r[1:13]) + "*" if i in (0, 3) else blank(r) for i, r in enumerate(rows)), cat]
+        for rows, cat in _stored]
+
+
+def type_phrases():
+    """PHRASES typed into the phrase box, and their three boards drawn."""
+    area = by_id("phrases")
+    area.click()
+    area.send_keys(PHRASES)
+    return wait_for("return document.querySelectorAll('#boards .board').length === 3", "three boards")
+
+
+def close():
+    driver.quit()
+    shutil.rmtree(work, ignore_errors=True)

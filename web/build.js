@@ -1,0 +1,78 @@
+// The database: its description's rule as it is typed, Build, and the
+// download of what it gave, withdrawn the moment an input changes.
+const { $, work } = page;
+const { utf8, cp1252Byte } = page.text;
+const build = { running: false };
+
+// A download always holds what the page shows.
+function withdraw() {
+  $('summary').textContent = '';
+  const link = $('download');
+  if (link.href) URL.revokeObjectURL(link.href);
+  link.removeAttribute('href');
+  link.hidden = true;
+}
+
+async function run() {
+  if (build.running) return;
+  const button = $('build');
+  build.running = true;
+  button.disabled = true;
+  button.setAttribute('aria-busy', 'true');
+  button.textContent = 'Building\u2026';
+  withdraw();
+  try {
+    // Build what is on screen: typing not yet laid out or checked first.
+    page.phrases.layOutSoon.flush();
+    page.source.editSoon.flush();
+    await page.settled();
+    const { name, shortened } = page.files.stem();
+    const file = `${name}.pdb`;
+    const r = await page.velmo.run('VelmoDB', ['source.vdb', file, $('description').value], { 'source.vdb': work.source });
+    const out = utf8.decode(r.stdout);
+    // VelmoDB's own words after its banner.
+    const banner = out.lastIndexOf('=====\n');
+    let summary = (banner < 0 ? out : out.slice(banner + 6)).trim();
+    const bytes = r.status <= 1 ? r.files[file] : undefined;
+    const stopped = /on line (\d+)!/.exec(out);
+    if (r.status === 1) {
+      summary += `\n\nVelmoDB stopped at ${stopped ? `line ${stopped[1]}` : 'an error'}: the database holds only ` +
+        'the puzzles before it. Fix the problem listed under Problems and build again for the whole pack.';
+    }
+    if (shortened) summary += `\n\nThe file name is shortened to ${name.length} characters, which every browser saves.`;
+    $('summary').textContent = summary;
+    const link = $('download');
+    if (bytes) {
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      link.download = file;
+      link.textContent = r.status === 0 ? `Download ${file} (${bytes.length} bytes)`
+        : `Download ${file}: partial, only the puzzles before line ${stopped ? stopped[1] : '?'} (${bytes.length} bytes)`;
+      link.hidden = false;
+    }
+  } finally {
+    build.running = false;
+    button.disabled = false;
+    button.removeAttribute('aria-busy');
+    button.textContent = 'Build';
+  }
+}
+
+// The description's rule as it is typed: 1 to 31 characters of the
+// handheld's set. VelmoDB's own message is the one a build shows.
+function describe() {
+  const chars = [...$('description').value];
+  const lacking = chars.find((ch) => cp1252Byte(ch) === undefined);
+  const note = $('description-note');
+  let text;
+  if (chars.length === 0) text = 'Empty: the handheld needs a name of 1 to 31 characters.';
+  else if (lacking) text = `'${lacking}' is not in the handheld's character set (Windows-1252): write another character.`;
+  else if (chars.length > 31) text = `${chars.length} characters: at most 31 fit the handheld's name.`;
+  else text = `${chars.length} of 31 characters.`;
+  note.textContent = text;
+  note.className = chars.length === 0 || lacking || chars.length > 31 ? 'error' : '';
+}
+
+$('build').addEventListener('click', run);
+$('description').addEventListener('input', describe);
+
+page.build = { withdraw, describe };

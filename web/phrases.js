@@ -1,0 +1,100 @@
+// Phrases to source: VelmoLayout, its refusals beside the lines.
+const { $, work } = page;
+const { encoder, lines } = page.text;
+const { rove, placeCursor, kMax } = page.lists;
+const phrases = { layouts: 0, refused: [] };
+
+// `restoring`: the page has just opened with the kept work, whose source
+// is as the author left it.
+async function layOut(restoring = false) {
+  const text = $('phrases').value;
+  const generation = ++phrases.layouts;
+  if (text.trim() === '') {
+    phrases.refused = [];
+    $('phrase-errors').replaceChildren();
+    $('phrases').setAttribute('aria-invalid', 'false');
+    // Clearing the phrases removes exactly their puzzles.
+    if (work.origin === 'phrases') {
+      page.source.show(new Uint8Array(0), '');
+      await page.source.refresh();
+    } else {
+      page.question.ask(null);
+    }
+    return;
+  }
+  const r = await page.velmo.run('VelmoLayout', ['phrases.txt'], { 'phrases.txt': encoder.encode(text) });
+  if (generation !== phrases.layouts) return;
+  phrases.refused = lines(r.stderr);
+  showRefused();
+  $('phrases').setAttribute('aria-invalid', phrases.refused.length > 0 ? 'true' : 'false');
+  if (work.origin !== 'phrases' && work.source.length > 0 && !page.same(work.source, r.stdout)) {
+    if (!restoring) page.question.ask(r.stdout);
+    return;
+  }
+  work.origin = 'phrases';
+  page.source.show(r.stdout, '');
+  await page.source.refresh();
+}
+
+// The line the author is still typing: the caret at its end, in the
+// phrase box. Its refusal waits until the caret leaves it, so that it is
+// not announced at every pause.
+function lineBeingTyped() {
+  const area = $('phrases');
+  if (document.activeElement !== area || area.selectionStart !== area.selectionEnd) return 0;
+  const at = area.selectionStart;
+  const text = area.value;
+  if (at < text.length && text[at] !== '\n') return 0;
+  return text.slice(0, at).split('\n').length;
+}
+
+// The first refusals, as many as the diagnostics, and how many there are.
+function showRefused() {
+  const errors = $('phrase-errors');
+  const refused = phrases.refused;
+  const typing = lineBeingTyped();
+  const shown = refused.filter((line) => {
+    const m = /^phrases\.txt:(\d+): error: /.exec(line);
+    return !(m && Number(m[1]) === typing);
+  });
+  errors.replaceChildren(...shown.slice(0, kMax).map((line) => {
+    const m = /^phrases\.txt:(\d+): error: (.*)$/.exec(line);
+    const li = document.createElement('li');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'error';
+    button.textContent = m ? `Line ${m[1]}: ${m[2]}` : line;
+    if (m) {
+      button.dataset.line = m[1];
+      button.addEventListener('click', () => placeCursor($('phrases'), Number(m[1]), 1));
+    }
+    li.append(button);
+    return li;
+  }));
+  rove(errors);
+  if (refused.length > kMax) {
+    const li = document.createElement('li');
+    li.className = 'error';
+    li.textContent = `${refused.length} lines refused; the first ${kMax} are listed.`;
+    errors.append(li);
+  }
+}
+// Once the caret leaves the line, or the box, what was held back is shown.
+let typedLine = 0;
+const caretMoved = () => {
+  const now = lineBeingTyped();
+  if (now !== typedLine) {
+    typedLine = now;
+    if (phrases.refused.length) showRefused();
+  }
+};
+for (const event of ['keyup', 'click', 'blur']) $('phrases').addEventListener(event, caretMoved);
+
+// New phrases put in the box by the page, not typed: their refusals are
+// listed afresh by their layout.
+function put(text) {
+  $('phrase-errors').replaceChildren();
+  $('phrases').value = text;
+}
+
+page.phrases = { layOut, layOutSoon: page.debounce(layOut, 300), put };

@@ -1,0 +1,37 @@
+// What the parts of the page share: the author's source as the programs
+// read it, and the work in flight (layouts, checks) that Build waits for.
+page.$ = (id) => document.getElementById(id);
+
+// `origin` tells whose the source is: laid out from the phrases, or the
+// author's own (opened or edited here), which the phrases never replace
+// unasked.
+page.work = { source: new Uint8Array(0), origin: 'phrases' };
+
+const inFlight = new Set();
+page.track = (promise) => {
+  inFlight.add(promise);
+  promise.finally(() => inFlight.delete(promise)).catch(() => {});
+  return promise;
+};
+page.settled = async () => {
+  while (inFlight.size) await Promise.allSettled([...inFlight]);
+};
+
+// Runs `fn` once typing pauses; flush() runs a pending call at once.
+page.debounce = (fn, ms) => {
+  let timer = 0;
+  const run = () => { timer = 0; page.track(Promise.resolve(fn())); };
+  const call = () => { clearTimeout(timer); timer = setTimeout(run, ms); };
+  call.flush = () => {
+    if (!timer) return;
+    clearTimeout(timer);
+    run();
+  };
+  return call;
+};
+
+page.same = (a, b) => {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+  return true;
+};
