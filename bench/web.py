@@ -5,6 +5,8 @@ source of as many puzzles with two warnings each, each through
 velmo.run in headless chromium (the programs in the page's Web Worker),
 median of several runs; beside them the native programs' times on the same
 files, as processes, and the goal: the page within 3 times the native time.
+Then a 60 MB source opened by the page's file input, as an author opens it:
+the longest frame the page stays frozen for, whose goal is a second.
 Run through bench/run.sh.
     web.py VELMODB_HTML SOURCE.vdb [runs [NATIVE_BUILD_DIR]]"""
 import os
@@ -74,5 +76,29 @@ try:
                   f"within 3 x: {'met' if ratio <= 3 else 'MISSED'}")
         else:
             print(f"  {name:7s} {program:12s} {page_ms:8.1f} ms")
+    # 65534 puzzles with eight lines of prose before each: 60 MB.
+    prose = "// " + ("The quick brown fox jumps over the lazy dog. " * 3)[:103] + "\n"
+    sixty = os.path.join(work, "sixty.vdb")
+    with open(sixty, "w", encoding="ascii") as f:
+        for i in range(65534):
+            f.write(prose * 8 + f"1**************\n2***{i % 9999:04d}*word**\n3*On The Porch!\n4**************\n5Cat {i}\n")
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+    gaps, opened = [], []
+    for _ in range(3):
+        driver.get("file://" + page)
+        driver.execute_script("""window.gap = 0; let last = performance.now();
+            const tick = (t) => { window.gap = Math.max(window.gap, t - last); last = t; requestAnimationFrame(tick); };
+            requestAnimationFrame(tick);""")
+        started = time.perf_counter()
+        driver.find_element(By.ID, "open").send_keys(sixty)
+        WebDriverWait(driver, 120, poll_frequency=0.05).until(lambda d: d.execute_script(
+            "return /of 65534$/.test(document.getElementById('boards-range').textContent)"))
+        opened.append(time.perf_counter() - started)
+        time.sleep(0.3)
+        gaps.append(driver.execute_script("return window.gap;"))
+    gap = statistics.median(gaps)
+    print(f"  open    {os.path.getsize(sixty) / 1e6:.0f} MB source       longest frame {gap:6.0f} ms, opened, checked and "
+          f"drawn in {statistics.median(opened):.1f} s: within 1 s: {'met' if gap <= 1000 else 'MISSED'}")
 finally:
     driver.quit()

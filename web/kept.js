@@ -66,6 +66,7 @@ $('start-afresh').addEventListener('click', () => {
   $('work-note').textContent = 'Started afresh.';
 });
 $('bring-back').addEventListener('click', () => {
+  page.build.withdraw();
   if (kept.cleared !== null) localStorage.setItem(kStore, kept.cleared);
   kept.cleared = null;
   $('bring-back').hidden = true;
