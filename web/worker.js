@@ -12,34 +12,34 @@ function wasmBytes(program) {
   return bytes;
 }
 
-// Bytes written into a buffer that grows: a whole write at a time, as the
-// C library hands over its buffer, not a call for every byte. The program's
-// memory is an Int8Array: it is read as bytes, so that the copy is one of a
-// block rather than a conversion of each. What is taken is a view, not a
-// copy, transferred to the page with its buffer.
+// Bytes written, kept a whole write at a time, as the C library hands over
+// its buffer, not a call for every byte, and put together once the run
+// ends: a buffer that grows by doubling touches twice the output's size of
+// fresh memory, which costs more than the copies. The program's memory is
+// an Int8Array, read as bytes so that each copy is one of a block.
 function sink() {
-  let bytes = new Uint8Array(1 << 16);
+  const chunks = [];
   let length = 0;
-  const room = (more) => {
-    if (length + more <= bytes.length) return;
-    let size = bytes.length * 2;
-    while (size < length + more) size *= 2;
-    const bigger = new Uint8Array(size);
-    bigger.set(bytes.subarray(0, length));
-    bytes = bigger;
-  };
   return {
     put(byte) {
-      room(1);
-      bytes[length++] = byte & 0xff;
+      chunks.push(Uint8Array.of(byte));
+      ++length;
     },
     write(buffer, offset, count) {
-      room(count);
-      bytes.set(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, count), length);
+      chunks.push(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, count).slice());
       length += count;
       return count;
     },
-    take: () => bytes.subarray(0, length),
+    take() {
+      if (chunks.length === 1) return chunks[0];
+      const bytes = new Uint8Array(length);
+      let at = 0;
+      for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+      }
+      return bytes;
+    },
   };
 }
 

@@ -166,6 +166,18 @@ def large_source_opened():
     by_id("start-afresh").click()
 
 
+def many_warnings():
+    """A source of 131,068 warnings: the first 1000 listed, and VelmoCheck's own count."""
+    path = write("warned.vdb", "".join(f"1**************\n2*{i % 9999:04d}\tword****\n3*On\tThe*Porch*\n"
+                                       f"4**************\n5Cat {i}\n" for i in range(65534)))
+    by_id("open").send_keys(path)
+    wait_for("return /of 65534$/.test(document.getElementById('boards-range').textContent)", "65534 boards")
+    listed = driver.execute_script("return document.querySelectorAll('#diagnostics li').length;")
+    check(listed == 1000 and by_id("diagnostics-count").text == "0 errors, 131068 warnings, the first 1000 shown.",
+          f"{listed} listed: {by_id('diagnostics-count').text!r}")
+    by_id("start-afresh").click()
+
+
 def lone_returns():
     """A source whose lines end in a return alone is shown as VelmoDB reads it: kept from edits
     until converted, and then read as the text area shows it."""
@@ -182,4 +194,4 @@ def lone_returns():
 
 
 CASES = [save_phrases_and_source, not_text_refused, long_file_names, database_opened, databases_rebuilt, lone_returns,
-         phrase_line_ends, dropped_files, large_source_opened]
+         phrase_line_ends, dropped_files, large_source_opened, many_warnings]
