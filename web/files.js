@@ -3,6 +3,7 @@
 const { $, work } = page;
 const { cp1252, utf8, encoder, lines } = page.text;
 const kFileMax = 64 * 1024 * 1024;
+const kReplaced = ' It replaced your work, which Bring back what was replaced brings back.';
 
 function looksLikePhrases(text) {
   let bars = 0;
@@ -77,14 +78,15 @@ async function open(file, others = []) {
       refuse(said || `VelmoDump could not read ${file.name}.`);
       return;
     }
+    const kept = page.question.keep(['source', 'origin', 'filename', 'description']);
     page.build.withdraw();
     page.question.ask(null);
     setName(base);
     // The description comes back, so that building it again gives the same file.
     const name = dumpedName(r.stdout);
     if (name) page.build.setDescription(name);
-    say(said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`,
-      said ? 'warning' : '');
+    say((said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`) +
+      (kept ? kReplaced : ''), said ? 'warning' : '');
     work.origin = 'own';
     page.source.show(r.stdout);
   } else {
@@ -116,20 +118,22 @@ async function open(file, others = []) {
           return;
         }
       }
+      const kept = page.question.keep(['phrases', 'filename']);
       page.build.withdraw();
       page.question.ask(null);
       setName(base);
       page.phrases.put(box.value);
-      say(`Opened ${file.name} as phrases.`);
+      say(`Opened ${file.name} as phrases.${kept ? kReplaced : ''}`);
       // Their puzzles join as typed ones do: an own source is not replaced unasked.
       await page.phrases.layOut();
       page.kept.saveSoon();
       return;
     }
+    const kept = page.question.keep(['source', 'origin', 'filename']);
     page.build.withdraw();
     page.question.ask(null);
     setName(base);
-    say(`Opened ${file.name} as puzzle source.`);
+    say(`Opened ${file.name} as puzzle source.${kept ? kReplaced : ''}`);
     work.origin = 'own';
     page.source.show(bytes);
   }

@@ -37,7 +37,7 @@ def description_rule():
     fill("description", "Zagadka \u0417")
     by_id("build").click()
     wait_for("return document.getElementById('summary').textContent.includes('Description is invalid.')",
-             "the invalid description")
+             f"the invalid description ({by_id('summary').text!r})")
     check(not by_id("download").is_displayed(), "no download for an invalid description")
 
 
