@@ -36,8 +36,9 @@ def description_rule():
     paste("phrases", PHRASES)
     fill("description", "Zagadka \u0417")
     by_id("build").click()
-    wait_for("return document.getElementById('summary').textContent.includes('Description is invalid.')",
-             f"the invalid description ({by_id('summary').text!r})")
+    if not wait_for("return document.getElementById('summary').textContent.includes('Description is invalid.')",
+                    "the invalid description"):
+        print(f"     the summary: {by_id('summary').text!r}")
     check(not by_id("download").is_displayed(), "no download for an invalid description")
 
 
