@@ -1,12 +1,17 @@
 """Build: VelmoDB's summary and database, byte for byte the native one's,
 withdrawn the moment an input changes."""
+import json
+
 from harness import *  # noqa: F401,F403
 
 
 def fill(name, value):
+    """A field typed afresh; done once the field holds it (letters typed through the input method,
+    such as Cyrillic, may arrive after the keystrokes return, and a late one withdraws a build)."""
     field = by_id(name)
     field.clear()
     field.send_keys(value)
+    wait_for(f"return document.getElementById('{name}').value === {json.dumps(value)}", f"{name} to hold {value!r}")
 
 
 def build_and_download():

@@ -1,6 +1,8 @@
 """Files: the author's text saved, sources, phrases and databases opened by
 the picker or a drop, what is not text refused with nothing touched, and
 download names every file system takes."""
+import json
+
 from harness import *  # noqa: F401,F403
 
 
@@ -51,6 +53,8 @@ def long_file_names():
                         ("\U0001F600" * 70, "\U0001F600" * 60), ("\u00e9" * 121, "\u00e9" * 120)):
         by_id("filename").clear()
         by_id("filename").send_keys(typed)
+        # Letters typed through the input method may land after the keystrokes return.
+        wait_for(f"return document.getElementById('filename').value === {json.dumps(typed)}", "the typed name")
         by_id("build").click()
         wait_for("return !document.getElementById('download').hidden", "the long-named build")
         link = by_id("download")
