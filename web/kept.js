@@ -126,6 +126,8 @@ $('start-afresh').addEventListener('click', () => {
   kept.unsaved = false;
   put(kFresh);
   $('start-afresh').hidden = true;
+  // The focus stays on a control as the button goes.
+  $('bring-back').focus();
   $('work-note').textContent = 'Started afresh. Until you leave the page, Bring back what was replaced brings your ' +
     'work back.';
 });

@@ -61,6 +61,7 @@ async function bringBack() {
   question.replaced = page.kept.empty(now) ? null : now;
   question.fields = new Set(kFields);
   question.boxes = new Set(['phrases', 'source']);
+  if (question.replaced === null && document.activeElement === $('bring-back')) $('phrases').focus();
   $('bring-back').hidden = question.replaced === null;
   $('work-note').textContent = 'What was replaced is back.';
   await page.kept.put(back);

@@ -27,6 +27,7 @@ def start_afresh():
     wait_for("return document.querySelectorAll('#boards .board').length === 0", "a fresh page")
     check(value_of("phrases") == "" and value_of("source") == "" and by_id("bring-back").is_displayed(),
           "starting afresh clears the work, and offers it back")
+    check(driver.execute_script("return document.activeElement.id") == "bring-back", "the focus on the way back")
     by_id("bring-back").click()
     if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the boards brought back"):
         check(value_of("phrases") == PHRASES and boards() == want, "Bring back gives the phrases and their boards")
@@ -171,5 +172,38 @@ def description_with_large_source():
     check(value_of("description") == "My puzzles pack", f"and a reload keeps both: {value_of('description')!r}")
 
 
-CASES = [reload_and_new_tab, start_afresh, two_tabs, duplicated_tab, closed_at_once, storage_full,
+def older_or_damaged_kept_work():
+    """Kept work as the page's previous release left it, or damaged: what can be read comes back,
+    and the page opens either way."""
+    import json
+    rows = [
+        ("the previous release's work", {"velmodb.work.1": json.dumps(
+            {"phrases": "Place | Lake Geneva\n", "source": "", "origin": "phrases", "description": "Old pack",
+             "filename": "old"})}, "Place | Lake Geneva\n", "Old pack"),
+        ("not JSON", {"velmodb.2.work.x": "{"}, "", "My puzzles"),
+        ("a number", {"velmodb.2.work.x": "7"}, "", "My puzzles"),
+        ("its source missing", {"velmodb.2.work.x": json.dumps(
+            {"phrases": "City | Rome\n", "origin": "own", "source": True, "description": "Rome", "saved": 1})},
+         "City | Rome\n", "Rome"),
+    ]
+    for what, items, phrases, description in rows:
+        driver.execute_script("localStorage.clear(); sessionStorage.clear();"
+                              "for (const [k, v] of Object.entries(arguments[0])) localStorage.setItem(k, v);", items)
+        driver.refresh()
+        if settled():
+            check([value_of("phrases"), value_of("description")] == [phrases, description],
+                  f"{what}: {[value_of('phrases'), value_of('description')]}")
+    # The previous release's work, once changed, is kept as this one keeps it.
+    driver.execute_script("localStorage.clear(); sessionStorage.clear(); localStorage.setItem('velmodb.work.1', arguments[0]);",
+                          rows[0][1]["velmodb.work.1"])
+    driver.refresh()
+    settled()
+    paste("phrases", "Place | Lake Geneva\nCity | Rome\n")
+    driver.refresh()
+    settled()
+    check(value_of("phrases") == "Place | Lake Geneva\nCity | Rome\n" and value_of("description") == "Old pack",
+          "the previous release's work carried on")
+
+
+CASES = [reload_and_new_tab, older_or_damaged_kept_work, start_afresh, two_tabs, duplicated_tab, closed_at_once, storage_full,
          description_with_large_source]
