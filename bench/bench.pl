@@ -38,14 +38,21 @@ sub run_quiet {
     die "failed: @cmd\n" if $? != 0;
 }
 
-sub elapsed {
+# Wall time, and the user and system time of the process: the growth of
+# the children's times, which the kernel keeps in whole clock ticks, so a
+# single run's CPU times are only good as part of a mean.
+sub timed {
     my ($dir, @cmd) = @_;
-    my $t = time;
+    my ($t, $user, $system) = (time, (times)[2, 3]);
     run_quiet($dir, @cmd);
-    return time - $t;
+    my ($user_after, $system_after) = (times)[2, 3];
+    return (time - $t, $user_after - $user, $system_after - $system);
 }
 
+sub elapsed { return (timed(@_))[0] }
+
 sub median { my @s = sort { $a <=> $b } @_; return $s[@s / 2] }
+sub mean { my $sum = 0; $sum += $_ for @_; return $sum / @_ }
 
 # Peak resident memory of the exec'd program itself, in KiB: the median of
 # several runs, since a single one varies by whole pages.
@@ -60,6 +67,14 @@ sub peak_rss {
         push @kib, $k;
     }
     return median(@kib);
+}
+
+sub line_count {
+    my ($path) = @_;
+    open my $f, '<:raw', $path or die "$path: $!";
+    my ($lines, $block) = (0, '');
+    $lines += ($block =~ tr/\n//) while read $f, $block, 1 << 20;
+    return $lines;
 }
 
 sub instructions {
@@ -84,12 +99,16 @@ for my $s (@sources) {
     my @floor = ($floor, 'in.vdb', $work, $db);
     my @check = ($checker, 'in.vdb');
     elapsed($dir, @$_) for \@convert, \@floor, \@check, \@convert, \@floor, \@check;    # warm-up
-    my (@c, @f, @ratio, @k);
+    my (@c, @f, @ratio, @k, @cu, @cs, @fu, @fs);
     for (1 .. $runs) {
-        my $c = elapsed($dir, @convert);
-        my $f = elapsed($dir, @floor);
+        my ($c, $cu, $cs) = timed($dir, @convert);
+        my ($f, $fu, $fs) = timed($dir, @floor);
         push @c, $c;
         push @f, $f;
+        push @cu, $cu;
+        push @cs, $cs;
+        push @fu, $fu;
+        push @fs, $fs;
         push @ratio, $c / $f;
         push @k, elapsed($dir, @check);
     }
@@ -101,8 +120,14 @@ for my $s (@sources) {
         floor => median(@f),
         ratio => median(@ratio),
         check => median(@k),
+        conv_user => mean(@cu),
+        conv_system => mean(@cs),
+        floor_user => mean(@fu),
+        floor_system => mean(@fs),
         rss => peak_rss($dir, @convert),
-        instr => $comments ? undef : instructions($dir, @convert),
+        instr => instructions($dir, @convert),
+        check_instr => $comments ? undef : instructions($dir, @check),
+        lines => $comments ? line_count("$dir/in.vdb") : undef,
     };
     printf "%-12s %8.2f %9.2fms %9.2fms %7.2f %9.2f %7s KiB %7.2fms\n", $name, $r->{mb}, 1000 * $r->{conv},
         1000 * $r->{floor}, $r->{ratio}, 1000 * $r->{conv} / $r->{mb}, $r->{rss} // 'n/a', 1000 * $r->{check};
@@ -134,3 +159,15 @@ if (defined $mixed->{instr} && defined $one->{instr}) {
     my $per = ($mixed->{instr} - $one->{instr}) / 65533;
     printf "  instructions per puzzle (callgrind):         %.0f   %s\n", $per, verdict($per <= 500);
 }
+
+# Not goals: where the time goes, to compare two builds by.
+print "\nMeasures:\n";
+if (defined $mixed->{check_instr} && defined $one->{check_instr}) {
+    printf "  VelmoCheck's instructions per puzzle:        %.0f\n", ($mixed->{check_instr} - $one->{check_instr}) / 65533;
+}
+if (defined $prose->{instr} && defined $one->{instr}) {
+    printf "  instructions per line, 244 MB:               %.0f of %d lines\n",
+        ($prose->{instr} - $one->{instr}) / $prose->{lines}, $prose->{lines};
+}
+printf "  244 MB, user and system time (mean):         converter %.1f and %.1f ms, floor %.1f and %.1f ms\n",
+    map { 1000 * $prose->{$_} } qw(conv_user conv_system floor_user floor_system);

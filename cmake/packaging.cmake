@@ -14,8 +14,9 @@ foreach(program IN LISTS VELMODB_PROGRAMS)
 endforeach()
 
 if(WIN32)
-  # A ZIP file: the programs, and the README, the licence, the changelog and
-  # the man pages as plain text with CR LF line ends.
+  # A ZIP file: the programs, and the README, the licence, the changelog,
+  # the man pages and the notices of the code built into the programs and
+  # the page, as plain text with CR LF line ends.
   set(docs "")
   macro(velmo_text_doc in out man)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/${out}
@@ -24,9 +25,29 @@ if(WIN32)
       DEPENDS ${in} ${PROJECT_SOURCE_DIR}/cmake/textdoc.cmake VERBATIM)
     list(APPEND docs ${PROJECT_BINARY_DIR}/doc/${out})
   endmacro()
-  velmo_text_doc(${PROJECT_SOURCE_DIR}/README.md README.txt 0)
+  # The Markdown documents rendered as text, not shown as their source.
+  find_program(PYTHON3 python3)
+  foreach(markdown README CHANGELOG)
+    set(in ${PROJECT_SOURCE_DIR}/${markdown}.md)
+    if(PYTHON3)
+      add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/${markdown}.txt
+        COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/plaintext.py ${in} ${PROJECT_BINARY_DIR}/doc/${markdown}.txt
+        DEPENDS ${in} ${PROJECT_SOURCE_DIR}/cmake/plaintext.py VERBATIM)
+      list(APPEND docs ${PROJECT_BINARY_DIR}/doc/${markdown}.txt)
+    else()
+      message(WARNING "python3 is missing: ${markdown}.txt in the Windows package is its Markdown source")
+      velmo_text_doc(${in} ${markdown}.txt 0)
+    endif()
+  endforeach()
   velmo_text_doc(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt 0)
-  velmo_text_doc(${PROJECT_SOURCE_DIR}/CHANGELOG.md CHANGELOG.txt 0)
+  set(notices ${PROJECT_SOURCE_DIR}/cmake/notices/win64.txt)
+  if(VELMODB_PAGE)
+    file(READ ${notices} text)
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/notices/page.txt page_text)
+    file(WRITE ${PROJECT_BINARY_DIR}/notices.txt "${text}\n\n${page_text}")
+    set(notices ${PROJECT_BINARY_DIR}/notices.txt)
+  endif()
+  velmo_text_doc(${notices} NOTICES.txt 0)
   find_program(GROFF groff)
   if(GROFF)
     foreach(program IN LISTS VELMODB_PROGRAMS)
@@ -42,8 +63,8 @@ if(WIN32)
   endif()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME velmodb)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_PACKAGE_FILE_NAME velmodb-${PROJECT_VERSION}-win64)
+  set(CPACK_PACKAGE_VERSION ${VELMODB_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME velmodb-${VELMODB_VERSION}-win64)
   set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()
@@ -58,7 +79,8 @@ foreach(program IN LISTS VELMODB_PROGRAMS)
   list(APPEND man_gz ${page}.gz)
 endforeach()
 
-# The copyright file in the machine-readable form, from LICENSE.
+# The copyright file in the machine-readable form: VelmoDB's, from LICENSE,
+# and, with the page, a stanza for each component Emscripten builds into it.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 string(REGEX REPLACE "^MIT License\n\n" "" licence "${licence}")
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" holder "${licence}")
@@ -67,6 +89,71 @@ string(REGEX REPLACE "^Copyright[^\n]*\n\n" "" licence "${licence}")
 string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REGEX REPLACE "\n$" "" licence "${licence}")
 string(REGEX REPLACE "\n" "\n " licence "${licence}")
+set(page_stanzas "")
+if(VELMODB_PAGE)
+  set(page_stanzas "
+Files: usr/share/velmodb/velmodb.html
+Copyright: ${holder}
+ 2010-2022 The Emscripten Authors
+ 2005-2020 Rich Felker, et al.
+ 2003-2021 LLVM Project contributors
+License: Expat and Apache-2.0 with LLVM exception and public-domain
+Comment: The page is VelmoDB compiled to WebAssembly by Emscripten, which
+ builds into it the components of the stanzas that follow.
+
+Files: emscripten/src/* emscripten/system/lib/libc/*
+Copyright: 2010-2022 The Emscripten Authors
+License: Expat
+Comment: Emscripten's runtime, the page's JavaScript glue and its system
+ library, in usr/share/velmodb/velmodb.html. Emscripten is available under
+ the MIT licence or the University of Illinois/NCSA Open Source Licence;
+ VelmoDB takes it under the MIT licence.
+
+Files: emscripten/system/lib/libc/musl/*
+Copyright: 2005-2020 Rich Felker, et al.
+License: Expat
+Comment: musl, the C library Emscripten's is based on, in
+ usr/share/velmodb/velmodb.html.
+
+Files: emscripten/system/lib/dlmalloc.c
+Copyright: none (in the public domain)
+License: public-domain
+ This is a version (aka dlmalloc) of malloc/free/realloc written by Doug
+ Lea and released to the public domain, as explained at
+ http://creativecommons.org/publicdomain/zero/1.0/
+Comment: The page's memory allocator, in usr/share/velmodb/velmodb.html.
+
+Files: emscripten/system/lib/libcxx/* emscripten/system/lib/libcxxabi/*
+ emscripten/system/lib/compiler-rt/*
+Copyright: 2003-2021 LLVM Project contributors
+License: Apache-2.0 with LLVM exception
+Comment: libc++, libc++abi and compiler-rt, the C++ runtime of the page,
+ in usr/share/velmodb/velmodb.html.
+")
+endif()
+set(llvm_licence "")
+if(VELMODB_PAGE)
+  set(llvm_licence "
+License: Apache-2.0 with LLVM exception
+ On Debian systems, the complete text of the Apache License, Version 2.0,
+ is in /usr/share/common-licenses/Apache-2.0. The LLVM exceptions to it:
+ .
+ As an exception, if, as a result of your compiling your source code,
+ portions of this Software are embedded into an Object form of such source
+ code, you may redistribute such embedded portions in such Object form
+ without complying with the conditions of Sections 4(a), 4(b) and 4(d) of
+ the License.
+ .
+ In addition, if you combine or link compiled forms of this Software with
+ software that is licensed under the GPLv2 (\"Combined Software\") and if a
+ court of competent jurisdiction determines that the patent provision
+ (Section 3), the indemnity provision (Section 9) or other Section of the
+ License conflicts with the conditions of the GPLv2, you may retroactively
+ and prospectively choose to deem waived or otherwise exclude such
+ Section(s) of the License, but only in their entirety and only with
+ respect to the Combined Software.
+")
+endif()
 file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: VelmoDB
@@ -75,10 +162,10 @@ Upstream-Contact: ${VELMODB_MAINTAINER}
 Files: *
 Copyright: ${holder}
 License: Expat
-
+${page_stanzas}
 License: Expat
  ${licence}
-")
+${llvm_licence}")
 
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${PROJECT_BINARY_DIR}/doc/changelog.gz
@@ -97,6 +184,13 @@ if(VELMODB_PAGE)
   # /usr), so it is written at install time.
   install(FILES ${VELMODB_PAGE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/velmodb)
   install(FILES ${PROJECT_SOURCE_DIR}/web/velmodb.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+  # The entry opens the page with xdg-open, the desktop's default browser,
+  # which the package depends on; lintian knows only sensible-browser's.
+  file(WRITE ${PROJECT_BINARY_DIR}/doc/lintian-overrides
+    "# xdg-open comes from xdg-utils, which velmodb depends on.\n"
+    "velmodb: desktop-command-not-in-package xdg-open [usr/share/applications/velmodb.desktop]\n")
+  install(FILES ${PROJECT_BINARY_DIR}/doc/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME velmodb)
   install(CODE "
     set(page \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/velmodb/velmodb.html\")
     configure_file(\"${PROJECT_SOURCE_DIR}/web/velmodb.desktop.in\"
@@ -120,7 +214,7 @@ install(CODE "
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmodb)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${VELMODB_VERSION})
 set(CPACK_PACKAGE_CONTACT "${VELMODB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMODB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle database tools for a handheld phrase-guessing game")
@@ -134,7 +228,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(VELMODB_PAGE)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS sensible-utils)  # the menu entry's sensible-browser
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)  # the menu entry's xdg-open
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

@@ -3,61 +3,163 @@
 # tree, into dist/:
 #
 #   velmodb.html                  the page, one offline file
-#   velmodb-VERSION-win64.zip     the Windows programs, the page and the documents
+#   velmodb-VERSION-win64.zip     the Windows programs, the page, the documents and notices
 #   velmodb_VERSION_amd64.deb     the Debian package, the page and its menu entry with it
-#   velmodb-VERSION.tar.gz        the source, as `git archive` gives it
+#   velmodb-VERSION.tar.gz        the source: the commit's tree (a snapshot's with its VERSION)
+#   velmodb-VERSION.spdx.json     the bill of materials (SPDX 2.3): what each file carries, and its licence
 #   SHA256SUMS                    over all of them
 #
-#   scripts/release.sh
+#   scripts/release.sh [--version]
 #
-# Reproducible: two clones, in any folders, at any time, give the same
-# bytes. It builds from an export of HEAD (so the tree must be clean), every
-# time stamp is the last commit's (SOURCE_DATE_EPOCH), archive entries are
-# sorted and no file holds a build path. Needs what the packages need:
-# emscripten, g++-mingw-w64-x86-64-posix, groff-base, dpkg-dev, file; and
-# lintian and desktop-file-validate (desktop-file-utils), which check them.
+# (--version prints "release VERSION" or "snapshot VERSION", what it would
+# make, and makes nothing.)
+#
+# One version names one set of files (cmake/version.cmake tells which):
+#
+# - A release, where CHANGELOG.md dates the section of the version in
+#   CMakeLists.txt and lists nothing under [Unreleased]. Every time stamp is
+#   that date, so the bytes depend on the tree alone. The first run records
+#   the sums in releases/VERSION.SHA256SUMS, to be committed; from then on a
+#   tree that builds other bytes under that version is refused.
+# - A snapshot, at any other commit: VERSION~snapshot.DATE.COMMIT (before
+#   VERSION is released; +snapshot after it), by the commit's date and its
+#   first 12 hex digits, in every file name (the page's too), in --version
+#   and in the file VERSION of the tarball, which builds the same snapshot
+#   without git. Every time stamp is the commit's.
+#
+# To release: move the entries under [Unreleased] to a heading
+# "## [VERSION] - YYYY-MM-DD" (raising VERSION in CMakeLists.txt if it was
+# released already), commit, run this, and commit the file it records.
+#
+# Reproducible: two clones, in any folders (non-ASCII names and spaces
+# too), at any time, give the same bytes. It builds from an export of HEAD
+# (so the tree must be clean), archive entries are sorted and no file holds
+# a build path. The builds run in an environment of their own: PATH, HOME
+# and TMPDIR are kept; LC_ALL=C.UTF-8, TZ=UTC, umask 022 and
+# SOURCE_DATE_EPOCH are set; everything else (CFLAGS, CXXFLAGS, CPPFLAGS,
+# LDFLAGS, CC, CXX, MAKEFLAGS, CMAKE_*, EMCC_CFLAGS, GZIP, TAR_OPTIONS...)
+# is dropped. Every tool is checked, with its Debian package, before any
+# work; everything is built in build-release/, and dist/ is replaced by the
+# finished set at the end alone, so a run that fails leaves it as it was.
 set -euo pipefail
+if [ -z "${VELMODB_RELEASE_ENV:-}" ]; then
+  exec env -i VELMODB_RELEASE_ENV=1 PATH="$PATH" ${HOME:+HOME="$HOME"} ${TMPDIR:+TMPDIR="$TMPDIR"} \
+    LC_ALL=C.UTF-8 TZ=UTC "$BASH" "$0" "$@"
+fi
 cd "$(dirname "$0")/.."
+umask 022
 
 fail() { echo "release: $*" >&2; exit 1; }
-for tool in git python3 emcmake node x86_64-w64-mingw32-g++-posix groff dpkg-shlibdeps lintian desktop-file-validate; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+missing=0
+while read -r tool package; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "release: $tool is not installed (package $package)" >&2
+    missing=1
+  fi
+done <<'TOOLS'
+git git
+python3 python3
+cmake cmake
+cpack cmake
+make make
+g++ g++
+strip binutils
+gzip gzip
+tar tar
+sha256sum coreutils
+emcmake emscripten
+em-config emscripten
+node nodejs
+x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+x86_64-w64-mingw32-gcc gcc-mingw-w64-x86-64-posix
+x86_64-w64-mingw32-windres binutils-mingw-w64-x86-64
+x86_64-w64-mingw32-strip binutils-mingw-w64-x86-64
+groff groff-base
+dpkg-query dpkg
+dpkg-deb dpkg
+dpkg-shlibdeps dpkg-dev
+file file
+lintian lintian
+desktop-file-validate desktop-file-utils
+TOOLS
+[ "$missing" = 0 ] || exit 1
 if ! git diff --quiet HEAD -- || [ -n "$(git ls-files --others --exclude-standard)" ]; then
   fail "the tree has changes that are not committed; a release is built from a commit"
 fi
 
-version=$(sed -n 's/^project(VelmoDB VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || fail "no version in CMakeLists.txt"
-# A release's changes are listed under its own heading, none left unreleased.
-unreleased=$(awk '/^## \[Unreleased\]/ {on = 1; next} /^## / {on = 0} on && NF' CHANGELOG.md)
-[ -z "$unreleased" ] || fail "CHANGELOG.md lists unreleased changes; move them under [$version]"
-
-export SOURCE_DATE_EPOCH
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export TZ=UTC LC_ALL=C
-umask 022
-
-work=$PWD/build-release
+commit=$(git rev-parse HEAD)
+committed=$(git log -1 --format=%ct)
+day=$(date -u -d "@$committed" +%Y-%m-%d)
+read -r kind version date < <(cmake -DSOURCE="$PWD" -DSNAPSHOT="${day//-/}.${commit:0:12}" -DSNAPSHOT_DATE="$day" \
+  -P cmake/version.cmake) || fail "cmake/version.cmake gave no version"
+[ -n "$date" ] || fail "no version in CMakeLists.txt"
 name=velmodb-$version
-rm -rf "$work" dist
-mkdir -p "$work" dist
+record=releases/$version.SHA256SUMS
+if [ "$kind" = release ]; then
+  SOURCE_DATE_EPOCH=$(date -u -d "$date" +%s)
+  html=velmodb.html
+else
+  SOURCE_DATE_EPOCH=$committed
+  html=$name.html
+fi
+export SOURCE_DATE_EPOCH
+if [ "${1:-}" = --version ]; then  # what this commit releases, and no more
+  echo "$kind $version"
+  exit 0
+fi
 
-echo "== source $name.tar.gz (commit $(git rev-parse --short HEAD))"
-git archive --format=tar.gz --prefix="$name/" -o "dist/$name.tar.gz" HEAD
-tar -xzf "dist/$name.tar.gz" -C "$work" --no-same-permissions
+echo "== $kind $version (commit ${commit:0:12})"
+work=$PWD/build-release
+out=$work/dist
+rm -rf "$work"
+mkdir -p "$out"
+
+echo "== source $name.tar.gz"
+# The tree alone, its entries stamped with the release's (or snapshot's)
+# time, and a snapshot's VERSION beside them; releases/ stays out
+# (.gitattributes), so committing a record changes no byte.
+git archive --format=tar --prefix="$name/" -o "$work/source.tar" HEAD
+stamp_text=""
+[ "$kind" = release ] || stamp_text=$(printf '%s\n%s\n' "$version" "$date")
+python3 - "$work/source.tar" "$out/$name.tar.gz" "$name" "$stamp_text" <<'PYTHON'
+import gzip, io, os, sys, tarfile
+source, out, top, stamp = sys.argv[1:]
+stamp = stamp + "\n" if stamp else ""
+when = int(os.environ["SOURCE_DATE_EPOCH"])
+def owned(member):
+    member.mtime, member.uid, member.gid, member.uname, member.gname = when, 0, 0, "root", "root"
+    member.pax_headers = {}  # nor the commit git's archive names in its global header
+    return member
+with open(out, "wb") as raw, gzip.GzipFile(filename="", mode="wb", fileobj=raw, compresslevel=9, mtime=0) as packed, \
+     tarfile.open(fileobj=packed, mode="w", format=tarfile.PAX_FORMAT) as tar, tarfile.open(source) as tree:
+    for member in tree:
+        tar.addfile(owned(member), tree.extractfile(member) if member.isfile() else None)
+    if stamp:
+        entry = owned(tarfile.TarInfo(f"{top}/VERSION"))
+        entry.mode, entry.size = 0o644, len(stamp.encode())
+        tar.addfile(entry, io.BytesIO(stamp.encode()))
+PYTHON
+if [ "$kind" = release ] && [ -f "$record" ]; then
+  sum=$(sha256sum "$out/$name.tar.gz" | cut -d' ' -f1)
+  # A version, once recorded, names those bytes alone.
+  grep -qx "$sum  $name.tar.gz" "$record" ||
+    fail "this tree is not the one released as $version ($record records other bytes). List its changes" \
+      "under [Unreleased] in CHANGELOG.md to make a snapshot; to release them, raise the version in" \
+      "CMakeLists.txt and move them under a dated heading of that version"
+fi
+tar -xzf "$out/$name.tar.gz" -C "$work" --no-same-permissions
 src=$work/$name
 
-# Whatever the build wrote, its files carry the commit's time, so the
+# Whatever the build wrote, its files carry the release's time, so the
 # packages' entries do.
 stamp() { find "$@" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
 
 echo "== the page"
 emcmake cmake -S "$src" -B "$work/web" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/web" -j 4 >/dev/null
-cp "$work/web/velmodb.html" dist/velmodb.html
 page=$work/velmodb.html
-cp dist/velmodb.html "$page"
+cp "$work/web/velmodb.html" "$page"
+cp "$page" "$out/$html"
 stamp "$src" "$page"
 
 echo "== Windows"
@@ -65,10 +167,10 @@ cmake -S "$src" -B "$work/win64" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/x86_64-w64-m
   -DCMAKE_BUILD_TYPE=Release -DVELMODB_PAGE="$page" >/dev/null
 cmake --build "$work/win64" -j 4 >/dev/null
 # The ZIP written here: cpack keeps no order of entries, and archivers add
-# the files' access and change times. Sorted entries, the commit's time,
+# the files' access and change times. Sorted entries, the release's time,
 # nothing else of the build machine.
 cmake --install "$work/win64" --prefix "$work/zip/$name-win64" --strip >/dev/null
-python3 - "$work/zip" "$name-win64" "dist/$name-win64.zip" <<'PYTHON'
+python3 - "$work/zip" "$name-win64" "$out/$name-win64.zip" <<'PYTHON'
 import os, sys, time, zipfile
 root, top, out = sys.argv[1:]
 when = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
@@ -89,13 +191,93 @@ cmake -S "$src" -B "$work/deb" -DCMAKE_BUILD_TYPE=Release -DVELMODB_TESTS=OFF -D
 cmake --build "$work/deb" -j 4 >/dev/null
 stamp "$work/deb"
 (cd "$work/deb" && cpack -G DEB >/dev/null)
-deb=$(cd "$work/deb" && ls velmodb_"$version"_*.deb)
-cp "$work/deb/$deb" dist/
-lintian --fail-on error,warning "dist/$deb"
-rm -rf "$work/desktop" && mkdir "$work/desktop"
-dpkg-deb -x "dist/$deb" "$work/desktop"
+deb=$(cd "$work/deb" && ls velmodb_*_amd64.deb)
+cp "$work/deb/$deb" "$out/"
+lintian --fail-on error,warning "$out/$deb"
+mkdir "$work/desktop"
+dpkg-deb -x "$out/$deb" "$work/desktop"
 desktop-file-validate "$work/desktop/usr/share/applications/velmodb.desktop"
 
-(cd dist && sha256sum velmodb.html "$name-win64.zip" "$deb" "$name.tar.gz" >SHA256SUMS)
+echo "== bill of materials $name.spdx.json"
+upstream() { dpkg-query -W -f '${Version}' "$1" 2>/dev/null | sed 's/^[0-9]*://; s/-[^-]*$//; s/[~+]dfsg.*//'; }
+emscripten=$(em-config EMSCRIPTEN_ROOT 2>/dev/null | tail -n 1)
+musl=$(cat "$emscripten/system/lib/libc/musl/VERSION" 2>/dev/null || true)
+llvm=$(sed -n 's/.*based on release \([0-9.]*[0-9]\).*/\1/p' "$emscripten/system/lib/libcxx/readme.txt" 2>/dev/null || true)
+python3 - "$out" "$version" "$html" "$name-win64.zip" "$deb" "$name.tar.gz" \
+  "$(upstream mingw-w64-x86-64-dev)" "$(upstream gcc-mingw-w64-x86-64-posix)" "$(upstream emscripten)" "$musl" "$llvm" <<'PYTHON'
+import hashlib, json, os, sys, time
+out, version, html, zip_, deb, source, mingw, gcc, emscripten, musl, llvm = sys.argv[1:]
+when = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"])))
+us = "Organization: The VelmoDB developers"
+def package(ident, name, version, licence, supplier="NOASSERTION", copyright="NOASSERTION", comment=None, file=None):
+    p = {"SPDXID": f"SPDXRef-{ident}", "name": name, "versionInfo": version or "NOASSERTION", "supplier": supplier,
+         "downloadLocation": "NOASSERTION", "filesAnalyzed": False, "licenseConcluded": licence,
+         "licenseDeclared": licence, "copyrightText": copyright}
+    if file:
+        with open(os.path.join(out, file), "rb") as f:
+            p["packageFileName"] = file
+            p["checksums"] = [{"algorithm": "SHA256", "checksumValue": hashlib.sha256(f.read()).hexdigest()}]
+    if comment:
+        p["comment"] = comment
+    return p
+ours = dict(supplier=us, copyright="Copyright (c) 2026 The VelmoDB developers")
+packages = [
+    package("source", "velmodb", version, "MIT", file=source, comment="The source", **ours),
+    package("page", "velmodb.html", version, "MIT AND (MIT OR NCSA) AND CC0-1.0 AND Apache-2.0 WITH LLVM-exception",
+            file=html, comment="The page: VelmoDB compiled to WebAssembly by Emscripten", **ours),
+    package("win64", "velmodb-win64", version, "MIT AND ZPL-2.1 AND BSD-3-Clause AND GPL-3.0-or-later WITH GCC-exception-3.1 "
+            "AND (MIT OR NCSA) AND CC0-1.0 AND Apache-2.0 WITH LLVM-exception", file=zip_,
+            comment="The Windows programs, built with mingw-w64 and GCC, and the page", **ours),
+    package("deb", "velmodb", version, "MIT AND (MIT OR NCSA) AND CC0-1.0 AND Apache-2.0 WITH LLVM-exception", file=deb,
+            comment="The Debian package: the programs and the page", **ours),
+    package("mingw-w64-crt", "mingw-w64 runtime", mingw, "ZPL-2.1", copyright="Copyright (c) 2009-2016 the mingw-w64 project"),
+    package("winpthreads", "mingw-w64 winpthreads", mingw, "MIT AND BSD-3-Clause",
+            copyright="Copyright (c) 2011-2016 mingw-w64 project; Copyright (c) 2010 Lockless Inc."),
+    package("gcc-runtime", "GCC runtime libraries (libstdc++, libgcc)", gcc, "GPL-3.0-or-later WITH GCC-exception-3.1",
+            copyright="Copyright (C) Free Software Foundation, Inc."),
+    package("emscripten-runtime", "Emscripten runtime", emscripten, "MIT OR NCSA",
+            copyright="Copyright (c) 2010-2022 The Emscripten Authors"),
+    package("musl", "musl", musl, "MIT", copyright="Copyright (c) 2005-2020 Rich Felker, et al."),
+    package("dlmalloc", "dlmalloc", None, "CC0-1.0", copyright="NONE"),
+    package("llvm-runtime", "libc++, libc++abi and compiler-rt", llvm, "Apache-2.0 WITH LLVM-exception",
+            copyright="Copyright (c) 2003-2021 LLVM Project contributors"),
+]
+contains = {"page": ["emscripten-runtime", "musl", "dlmalloc", "llvm-runtime"],
+            "win64": ["page", "mingw-w64-crt", "winpthreads", "gcc-runtime"], "deb": ["page"]}
+relationships = [{"spdxElementId": "SPDXRef-DOCUMENT", "relationshipType": "DESCRIBES", "relatedSpdxElement": f"SPDXRef-{p}"}
+                 for p in ("source", "page", "win64", "deb")]
+relationships += [{"spdxElementId": f"SPDXRef-{p}", "relationshipType": "GENERATED_FROM", "relatedSpdxElement": "SPDXRef-source"}
+                  for p in ("page", "win64", "deb")]
+relationships += [{"spdxElementId": f"SPDXRef-{a}", "relationshipType": "CONTAINS", "relatedSpdxElement": f"SPDXRef-{b}"}
+                  for a, parts in contains.items() for b in parts]
+document = {
+    "spdxVersion": "SPDX-2.3", "dataLicense": "CC0-1.0", "SPDXID": "SPDXRef-DOCUMENT", "name": f"velmodb-{version}",
+    "documentNamespace": f"https://velmodb.example.org/spdx/velmodb-{version}",
+    "creationInfo": {"created": when, "creators": [us, "Tool: scripts/release.sh"]},
+    "packages": packages, "relationships": relationships,
+}
+with open(os.path.join(out, f"velmodb-{version}.spdx.json"), "w", encoding="utf-8") as f:
+    json.dump(document, f, indent=2, ensure_ascii=False)
+    f.write("\n")
+PYTHON
+
+(cd "$out" && sha256sum "$html" "$name-win64.zip" "$deb" "$name.tar.gz" "$name.spdx.json" >SHA256SUMS)
+if [ "$kind" = release ] && [ -f "$record" ] && ! cmp -s "$record" "$out/SHA256SUMS"; then
+  diff "$record" "$out/SHA256SUMS" >&2 || true
+  fail "this machine's tools build other bytes from $version's tree than $record records (above)." \
+    "Build $version with the tools it was released with (Debian 12's); to release what these tools" \
+    "build, raise the version in CMakeLists.txt and date its section in CHANGELOG.md"
+fi
+
+# The finished set replaces dist/ at once.
+if [ -e dist ]; then mv dist "$work/previous-dist"; fi
+mv "$out" dist
+rm -rf "$work/previous-dist"
 echo "== dist/"
 cat dist/SHA256SUMS
+if [ "$kind" = release ] && [ ! -f "$record" ]; then
+  mkdir -p releases
+  cp dist/SHA256SUMS "$record.new" && mv "$record.new" "$record"
+  echo "release: $version is built; commit $record, which binds the version to these bytes:"
+  echo "  git add $record && git commit -m \"Release $version: its SHA256SUMS\""
+fi

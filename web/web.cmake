@@ -33,15 +33,20 @@ add_custom_command(OUTPUT ${charset}
   DEPENDS velmo_charset
   COMMENT "Writing the page's character set")
 
-# The page's script, a part a file: what the others use comes first.
+# The page's script, a part a file: what the others use comes first. The
+# notices of what Emscripten builds in go at the top, in a comment.
 set(scripts state velmo text lists boards source phrases question build files kept page)
 list(TRANSFORM scripts PREPEND ${web}/)
 list(TRANSFORM scripts APPEND .js)
 list(INSERT scripts 1 ${charset})
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/velmodb.html
-  COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb.html ${web}/page.html ${web}/page.css
-          ${web}/worker.js ${PROJECT_VERSION} ${scripts} -- ${modules}
+  COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb-bundled.html ${web}/page.html ${web}/page.css
+          ${web}/worker.js ${VELMODB_VERSION} ${scripts} -- ${modules}
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/velmodb-bundled.html
+          -DNOTICES=${PROJECT_SOURCE_DIR}/cmake/notices/page.txt -DOUT=${PROJECT_BINARY_DIR}/velmodb.html
+          -P ${PROJECT_SOURCE_DIR}/cmake/pagenotices.cmake
   DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${scripts} ${web}/worker.js
+          ${PROJECT_SOURCE_DIR}/cmake/notices/page.txt ${PROJECT_SOURCE_DIR}/cmake/pagenotices.cmake
           VelmoDB_page VelmoDump_page VelmoCheck_page VelmoLayout_page
   COMMENT "Bundling velmodb.html")
 add_custom_target(velmodb_page ALL DEPENDS ${PROJECT_BINARY_DIR}/velmodb.html)

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The release's promises, each tried in a clone of this commit:
+#
+# - a clone under a folder whose name has non-ASCII letters and a space, in
+#   a caller's environment of other build flags, locale, time zone and
+#   generator, makes the same bytes as DIST (another clone's release);
+# - a missing tool stops the run before any work, naming its package, and
+#   leaves dist/ as it was;
+# - released (the changelog's entries moved under a dated heading), the
+#   files take the release's names, the run records their sums, and the
+#   same release at the commit of that record makes the same bytes;
+# - a shipped file changed under the released version is refused at once,
+#   saying what to do, with dist/ as it was; with an entry under
+#   [Unreleased] it is a snapshot that sorts after the release.
+#
+#   tests/release/run.sh DIST WORK
+#
+# WORK (new) receives the clone.
+set -euo pipefail
+dist=$(cd "$1" && pwd)
+work=$2
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+[ ! -e "$work" ] || { echo "$work exists already"; exit 1; }
+clone="$work/Rätsel und Wörter/velmodb"
+mkdir -p "$(dirname "$clone")"
+git clone -q "$repo" "$clone"
+cd "$clone"
+git config user.name "Release test"
+git config user.email "release-test@example.org"
+fail() { echo "FAIL: $*"; exit 1; }
+sums() { (cd dist && sha256sum -- *); }
+
+echo "== a folder of non-ASCII letters and a space, and a caller's flags"
+CFLAGS=-O0 CXXFLAGS=-g CPPFLAGS=-DVELMO_CALLER LDFLAGS=-Wl,--as-needed LANG=de_DE.UTF-8 LC_ALL= TZ=Pacific/Auckland \
+  CMAKE_GENERATOR=Ninja CMAKE_BUILD_TYPE=Debug MAKEFLAGS=-j1 scripts/release.sh >"$work/hostile.log" 2>&1 ||
+  { cat "$work/hostile.log"; fail "the release failed under $clone"; }
+diff "$dist/SHA256SUMS" dist/SHA256SUMS || fail "other bytes under $clone"
+echo "the same SHA256SUMS"
+
+echo "== a tool missing"
+before=$(sums)
+rm -rf build-release
+tools="$work/tools"
+mkdir "$tools"
+IFS=: read -ra dirs <<<"$PATH"
+for dir in "${dirs[@]}"; do
+  for tool in "$dir"/*; do
+    name=${tool##*/}
+    [ "$name" = file ] || [ -e "$tools/$name" ] || ln -s "$tool" "$tools/$name"
+  done
+done
+if PATH=$tools scripts/release.sh >"$work/missing.log" 2>&1; then fail "a release without file succeeded"; fi
+[ "$(cat "$work/missing.log")" = "release: file is not installed (package file)" ] ||
+  { cat "$work/missing.log"; fail "not the one line naming file's package"; }
+[ ! -e build-release ] || fail "work began without file"
+[ "$(sums)" = "$before" ] || fail "dist/ changed"
+echo "stopped before any work, dist/ as it was"
+
+echo "== released"
+utc_day() { date -u -d "@$(git log -1 --format=%ct)" +%Y-%m-%d; }
+base=$(sed -n 's/^project(VelmoDB VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+if [ "$(scripts/release.sh --version)" = "release $base" ]; then
+  # This commit is a release: the first run above matched its record.
+  echo "this commit is release $base, and made its recorded bytes"
+else
+  # Released as the lead does it: the entries under [Unreleased] move under
+  # the version's dated heading (a version released already is raised).
+  if grep -q "^## \[$base\] - " CHANGELOG.md; then
+    base=${base%.*}.$((${base##*.} + 1))
+    sed -i "s/^project(VelmoDB VERSION [^ ]* /project(VelmoDB VERSION $base /" CMakeLists.txt
+  fi
+  if [ -z "$(awk '/^## \[Unreleased\]/ {on = 1; next} /^## / {on = 0} on && NF' CHANGELOG.md)" ]; then
+    sed -i "s/^## \[Unreleased\]\$/## [Unreleased]\n\n### Changed\n- A release test./" CHANGELOG.md
+  fi
+  sed -i "s/^## \[Unreleased\]\$/## [Unreleased]\n\n## [$base] - $(date -u +%Y-%m-%d)/" CHANGELOG.md
+  git commit -qam "Release $base"
+  [ "$(scripts/release.sh --version)" = "release $base" ] || fail "not a release of $base"
+  scripts/release.sh >"$work/release.log" 2>&1 || { cat "$work/release.log"; fail "the release failed"; }
+  names=$(sed 's/^[0-9a-f]*  //' dist/SHA256SUMS)
+  [ "$names" = "velmodb.html
+velmodb-$base-win64.zip
+velmodb_${base}_amd64.deb
+velmodb-$base.tar.gz
+velmodb-$base.spdx.json" ] || fail "the release's names are $names"
+  cmp dist/SHA256SUMS "releases/$base.SHA256SUMS" || fail "the sums are not recorded"
+  grep -qF "commit releases/$base.SHA256SUMS" "$work/release.log" || fail "no word of the record to commit"
+  git add "releases/$base.SHA256SUMS"
+  git commit -qm "Release $base: its SHA256SUMS"
+  recorded=$(sums)
+  scripts/release.sh >"$work/again.log" 2>&1 || { cat "$work/again.log"; fail "the release at its record failed"; }
+  [ "$(sums)" = "$recorded" ] || fail "the record's commit changed the release's bytes"
+  echo "released as recorded, and the same at the record's commit"
+fi
+released=$(sums)
+
+echo "== a shipped file changed under the released version"
+sed -i '1a .\\" a changed line' man/VelmoDump.1.in
+git commit -qam "VelmoDump's man page: a changed line"
+if scripts/release.sh >"$work/refused.log" 2>&1; then fail "a changed tree released as $base"; fi
+grep -qF "release: this tree is not the one released as $base (releases/$base.SHA256SUMS records other bytes). List its changes under [Unreleased] in CHANGELOG.md to make a snapshot" \
+  "$work/refused.log" || { cat "$work/refused.log"; fail "not refused as it should be"; }
+[ ! -e build-release/web ] || fail "the refused release was built"
+[ "$(sums)" = "$released" ] || fail "dist/ changed"
+sed -i "s/^## \[Unreleased\]\$/## [Unreleased]\n\n### Changed\n- VelmoDump's man page./" CHANGELOG.md
+git commit -qam "CHANGELOG: VelmoDump's man page"
+commit=$(git rev-parse HEAD)
+day=$(utc_day)
+[ "$(scripts/release.sh --version)" = "snapshot $base+snapshot.${day//-/}.${commit:0:12}" ] ||
+  fail "not the snapshot after $base"
+echo "refused at once, dist/ as it was; a snapshot once listed"
