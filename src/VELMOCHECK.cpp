@@ -8,6 +8,7 @@
 #include <new>
 
 #include "check/checker.h"
+#include "cli/names.h"
 #include "cli/options.h"
 #include "os/memory.h"
 #include "os/system.h"
@@ -19,7 +20,7 @@ using namespace velmo;
 
 enum Status : int {
   kClean = 0,    // no error; warnings allowed
-  kErrors = 1,   // at least one error: VelmoDB would stop at the first
+  kErrors = 1,   // at least one error: VelmoDB would stop at the first; or a file it cannot use as it is
   kTrouble = 2,  // usage, or a file that cannot be opened or read
 };
 
@@ -38,8 +39,9 @@ constexpr char kHelp[] =
     "FILE:LINE: warning: TEXT; on a terminal each shows its line and a caret,\n"
     "in colour unless NO_COLOR is set.\n"
     "\n"
-    "Exit status: 0 no error (warnings allowed), 1 at least one error, 2 usage,\n"
-    "a file that cannot be opened or read, or diagnostics that cannot be written.\n";
+    "Exit status: 0 no error (warnings allowed), 1 at least one error or a file\n"
+    "in UTF-16, 2 usage, a file that cannot be opened or read, or diagnostics\n"
+    "that cannot be written.\n";
 
 void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s", n, what, n == 1 ? "" : "s"); }
 
@@ -47,7 +49,7 @@ void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s"
 void FileTrouble(const char* path) {
   const char* why = std::strerror(errno);
   std::fprintf(stderr, "%s: ", kProgram);
-  PrintFileName(stderr, path);
+  PrintName(stderr, path, NameUse::kMessage);
   std::fprintf(stderr, ": %s\n", why);
 }
 
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
   // Default-initialised: the pass sets up what it reads.
   CheckSpace* const space = new (room) CheckSpace;
   bool trouble = false;
+  bool unusable = false;
   for (int i = 0; i < files; ++i) {
     const char* path = argv[i];
     const bool standardInput = std::strcmp(path, "-") == 0;
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
       continue;
     }
     const CheckResult result = CheckSource(in, standardInput ? "<stdin>" : path, *space, reporter);
+    unusable = unusable || result.unusable;
     if (result.readFailed) {
       FileTrouble(path);
       trouble = true;
@@ -108,5 +112,5 @@ int main(int argc, char** argv) {
     std::fputs(".\n", stderr);
   }
   if (trouble) return kTrouble;
-  return reporter.errors > 0 ? kErrors : kClean;
+  return reporter.errors > 0 || unusable ? kErrors : kClean;
 }

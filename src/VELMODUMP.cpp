@@ -2,10 +2,13 @@
 // turns into the same database again. Standard output carries the source
 // alone; messages go to standard error.
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "cli/names.h"
 #include "cli/options.h"
+#include "os/format.h"
 #include "os/system.h"
 #include "os/fileid.h"
 #include "pdb/pdbreader.h"
@@ -38,19 +41,15 @@ bool TakeStrict(int& argc, char** argv) {
   return strict;
 }
 
-// The name inside a comment line: control bytes would end or cut the line,
-// so they are escaped, and so is the escape character itself.
-void PrintName(const char* name) {
-  for (const char* p = name; *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F) {
-      std::printf("\\x%02X", c);
-    } else if (c == '\\') {
-      std::fputs("\\\\", stdout);
-    } else {
-      std::putchar(c);
-    }
-  }
+// A message on standard error about the file: `head`, its name as messages
+// give it, then `tail` and what follows in `args`.
+VELMO_PRINTF(3, 4) void Tell(const char* head, const char* path, const char* tail, ...) {
+  std::fputs(head, stderr);
+  PrintName(stderr, path, NameUse::kMessage);
+  std::va_list args;
+  va_start(args, tail);
+  std::vfprintf(stderr, tail, args);
+  va_end(args);
 }
 
 // Standard input as a file the reader can seek in: a temporary copy of all
@@ -127,7 +126,8 @@ int main(int argc, char** argv) {
     bool unreadable;
     file = SeekableInput(unreadable);
     if (!file) {
-      std::fprintf(stderr, unreadable ? "ERROR:  Unable to read %s!\n\n" : "ERROR:  Unable to copy %s to a temporary file!\n\n", path);
+      Tell(unreadable ? "ERROR:  Unable to read " : "ERROR:  Unable to copy ", path,
+           unreadable ? "!\n\n" : " to a temporary file!\n\n");
       return kNoDump;
     }
   } else {
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
       file = nullptr;
     }
     if (!file) {
-      std::fprintf(stderr, "ERROR:  Unable to open %s!\n\n", path);
+      Tell("ERROR:  Unable to open ", path, "!\n\n");
       return kNoDump;
     }
   }
@@ -147,36 +147,37 @@ int main(int argc, char** argv) {
   if (!CheckDatabase(file, view, fault, differences)) {
     std::fclose(file);
     if (fault.unreadable) {
-      std::fprintf(stderr, "ERROR:  Unable to read %s!\n\n", path);
+      Tell("ERROR:  Unable to read ", path, "!\n\n");
       return kNoDump;
     }
     if (fault.record < 0) {
-      std::fprintf(stderr, "ERROR:  %s is no puzzle database: %s!\n\n", path, fault.what);
+      Tell("ERROR:  ", path, " is no puzzle database: %s!\n\n", fault.what);
     } else {
-      std::fprintf(stderr, "ERROR:  Invalid record %ld in %s: %s!\n\n", fault.record, path, fault.what);
+      std::fprintf(stderr, "ERROR:  Invalid record %ld in ", fault.record);
+      Tell("", path, ": %s!\n\n", fault.what);
     }
     return kInvalid;
   }
   for (std::size_t i = 0; i < differences.count; ++i) {
-    std::fprintf(stderr, "%s: %s: %s\n", path, strict ? "error" : "warning", differences.text[i]);
+    Tell("", path, ": %s: %s\n", strict ? "error" : "warning", differences.text[i]);
   }
   if (differences.count > 0) {
     if (strict) {
       std::fclose(file);
       return kInvalid;
     }
-    std::fprintf(stderr, "%s: note: VelmoDB builds the same puzzles from this source, but not the same bytes\n", path);
+    Tell("", path, ": note: VelmoDB builds the same puzzles from this source, but not the same bytes\n");
   }
 
   std::fputs("// VelmoDump of \"", stdout);
-  PrintName(view.name);
+  PrintName(stdout, view.name, NameUse::kComment);
   std::printf("\": %u puzzles\n", unsigned{view.puzzles});
   const bool positioned = SeekPuzzles(file, view);
   for (std::uint32_t k = 1; k <= view.puzzles; ++k) {
     unsigned char record[kRecordSize];
     if (!positioned || !ReadPuzzle(file, record)) {
       std::fclose(file);
-      std::fprintf(stderr, "ERROR:  Unable to read %s!\n\n", path);
+      Tell("ERROR:  Unable to read ", path, "!\n\n");
       return kNoDump;
     }
     char lines[kSourceMax];

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cli/names.h"
 #include "cli/options.h"
 #include "os/system.h"
 #include "layout/layoutpass.h"
@@ -58,13 +59,17 @@ int main(int argc, char** argv) {
   const std::unique_ptr<LayoutSpace> space(new LayoutSpace);
   LayoutRun run{0, false, false};
   bool trouble = false;
+  const auto fileTrouble = [&](const char* path) {
+    const char* why = std::strerror(errno);
+    std::fprintf(stderr, "%s: ", kProgram);
+    PrintName(stderr, path, NameUse::kMessage);
+    std::fprintf(stderr, ": %s\n", why);
+    trouble = true;
+  };
   auto layOut = [&](std::FILE* in, const char* path, const char* name) {
     switch (LayOutInput(in, name, *space, run, stdout, stderr)) {
       case InputEnd::kRead: return true;
-      case InputEnd::kReadFailed:
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
-        trouble = true;
-        return true;
+      case InputEnd::kReadFailed: fileTrouble(path); return true;
       case InputEnd::kWriteFailed: return false;
     }
     return false;
@@ -79,8 +84,7 @@ int main(int argc, char** argv) {
     }
     std::FILE* in = OpenFile(path, "rb");
     if (!in) {
-      std::fprintf(stderr, "%s: %s: %s\n", kProgram, path, std::strerror(errno));
-      trouble = true;
+      fileTrouble(path);
       continue;
     }
     writable = layOut(in, path, path);

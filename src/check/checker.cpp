@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "check/collection.h"
+#include "check/columns.h"
+#include "check/encoding.h"
 #include "check/held.h"
+#include "check/meant.h"
 #include "check/linechecks.h"
 #include "check/pairing.h"
 #include "check/recovery.h"
@@ -24,9 +27,13 @@ struct Check {
   Pairing pairing{};
   Recovery recovery{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
+  bool returnJoins{};    // the line read joins two lines where reading dropped a carriage return
+  bool nested{};         // a puzzle written inside `outer` is being collected, by a mend
+  Collection outer{};
   unsigned long completed{};
   HeldCorners corners{};
   HeldErrors errors{};
+  Indents indents{};
 };
 
 void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::size_t length) {
@@ -64,22 +71,26 @@ void Store(Check& c, const At& at) {
     AddRecord(c.space.table, p.record, p.start, c.voice);
   }
   std::memset(&p, 0, sizeof p);
+  if (c.nested) {
+    // The puzzle written inside another is complete: the other goes on.
+    p = c.outer;
+    c.nested = false;
+  }
 }
 
 // A line VelmoDB takes as kind `kind`; `text` null where its text is not known.
 inline __attribute__((always_inline)) void Take(Check& c, int kind, const char* text, std::size_t length,
                                                 const At& at) {
   Collection& p = c.puzzle;
-  PairLine(c.pairing, kind, at.line, p.lines);
-  if (p.lines == 0) p.start = at.line;
-  p.linecheck[kind] = 1;
-  p.order[p.lines++] = static_cast<unsigned char>(kind);
-  p.kindLine[kind] = at.line;
+  const int collected = Lines(p.kinds);
+  PairLine(c.pairing, kind, at.line, collected);
+  if (collected == 0) p.start = at.line;
+  const bool complete = Arrive(p.kinds, kind, at.line);
   p.kindLength[kind] = static_cast<unsigned char>(length);
   if (text) PlaceLine(p.record, kind, text, length);
   else p.damaged = true;
   c.gapBefore = false;
-  if (p.lines == kKinds) Store(c, at);
+  if (complete) Store(c, at);
 }
 
 void Gap(Check& c) {
@@ -87,7 +98,7 @@ void Gap(Check& c) {
   PairGap(c.pairing);
 }
 
-void Begin(Check& c, const At& at, const char* text, std::size_t length, int kind, bool fits) {
+void Begin(Check& c, const At& at, const char* text, std::size_t length, int kind, bool fits, const Meant& meant) {
   const Pairing& p = c.pairing;
   const ErrorLine e{at.line,
                     at.lead,
@@ -99,7 +110,8 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
                     c.gapBefore || kind == Anchor(p),
                     CorneredKinds(c.corners, c.puzzle),
                     GapsKeepPuzzlesApart(p),
-                    !p.seenLine};
+                    !p.seenLine,
+                    meant};
   if (BeginRecovery(c.recovery, c.puzzle, e, p.havePattern ? p.pattern : nullptr)) Commit(c, false);
 }
 
@@ -112,9 +124,9 @@ void Twice(Check& c, int kind, const char* text, std::size_t length, const At& a
                                       "the puzzle begun on line %lu lacks %s"
                                     : "line kind %d came twice before its puzzle was complete (first on line %lu)";
   KindsText(Lacking(p), lacking);
-  if (at.reading) Say(c.voice, Severity::kError, at.lead + 1, format, kind + 1, p.kindLine[kind], p.start, lacking);
-  else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, format, kind + 1, p.kindLine[kind], p.start, lacking);
-  Begin(c, at, text, length, kind, true);
+  if (at.reading) Say(c.voice, Severity::kError, at.lead + 1, format, kind + 1, p.kinds.line[kind], p.start, lacking);
+  else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, format, kind + 1, p.kinds.line[kind], p.start, lacking);
+  Begin(c, at, text, length, kind, true, kNothingMeant);
 }
 
 void Hold(Check& c, const Held& h);
@@ -127,10 +139,12 @@ void Line(Check& c, const Held& h, bool reading) {
   } else if (h.gap) {
     Gap(c);
   } else if (h.error) {
-    SayHeldError(c.errors, c.voice, h.line);
-    Begin(c, at, h.text, h.length, h.kind, false);
-  } else if (c.puzzle.linecheck[h.kind]) {
-    char text[32] = {static_cast<char>('1' + h.kind)};
+    Meant j = LineMeant(&c.puzzle.kinds, h.kind, h.text, h.length);
+    j.afterReturn = j.proof == Proof::kJoined && h.afterReturn;
+    SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
+    Begin(c, at, h.text, h.length, h.kind, false, j);
+  } else if (Has(c.puzzle.kinds, h.kind)) {
+    char text[48] = {static_cast<char>('1' + h.kind)};
     std::memcpy(text + 1, h.text, sizeof h.text);
     Twice(c, h.kind, text, h.length + 1, at);
   } else {
@@ -147,47 +161,63 @@ __attribute__((noinline)) void Replay(Check& c) {
   for (int i = 0; i < n; ++i) Line(c, held[i], false);
 }
 
+// VelmoCheck's collection as the chosen mend is made: the steps of ApplyMend.
+struct Mending {
+  Check& c;
+  At at;  // the line in error
+  const char* text;  // its text as the mend reads it, null where it is not placed
+  std::size_t length;
+  std::size_t rest;  // the length of its second part's text, for a mend that splits it
+};
+
+void SetAside(Mending& m) {
+  m.c.outer = m.c.puzzle;
+  m.c.nested = true;
+  std::memset(&m.c.puzzle, 0, sizeof m.c.puzzle);
+  // Its place is the mend's reading: it is not compared for duplicates, nor reported incomplete.
+  m.c.puzzle.damaged = true;
+}
+
+void CloseCollected(Mending& m) {
+  Collection& p = m.c.puzzle;
+  if (Lines(p.kinds) == 0) return;
+  PairRestore(m.c.pairing, Lacking(p));
+  p.damaged = true;
+  Store(m.c, m.at);
+}
+
+// The earlier line keeps its place in the order, as kind `to`.
+void RekindCollected(Mending& m, int from, int to) {
+  Collection& p = m.c.puzzle;
+  PairRekind(m.c.pairing, from, to, p.kinds.line[from]);
+  DropCorner(m.c.corners, p.kinds.line[from]);
+  Rekind(p.kinds, from, to);
+  p.kindLength[to] = p.kindLength[from];
+  p.damaged = true;
+}
+
+void TakeMended(Mending& m, const Mend& mend) {
+  Collection& p = m.c.puzzle;
+  if (mend.kind < 0) {
+    // The puzzle it stood in is not all as written.
+    p.damaged = Lines(p.kinds) > 0;
+    return;
+  }
+  if (!mend.asWritten) p.damaged = true;
+  Take(m.c, mend.kind, m.text, m.length, m.at);
+}
+
+void TakeRest(Mending& m, const Mend& mend) { Take(m.c, mend.then, nullptr, m.rest, m.at); }
+
 // The chosen mend made, and the lines held meanwhile taken as VelmoDB takes them.
 void Commit(Check& c, bool atEnd) {
   const Mend m = ChooseMend(c.recovery, atEnd);
   const Recovery& e = c.recovery;
-  const At at{e.errorLine, e.errorLead, false};
-  Collection& p = c.puzzle;
-  const char* text = m.placed ? (m.whole ? e.errorText : e.errorText + 1) : nullptr;
-  const std::size_t length = m.whole ? e.errorLength : e.errorLength - 1;
-  switch (m.how) {
-    case MendKind::kDrop:
-      // The puzzle it stood in is not all as written.
-      p.damaged = p.lines > 0;
-      break;
-    case MendKind::kTake:
-      p.damaged = true;
-      Take(c, m.kind, text, length, at);
-      break;
-    case MendKind::kCloseFirst:
-      if (p.lines > 0) {
-        PairRestore(c.pairing, Lacking(p));
-        p.damaged = true;
-        Store(c, at);
-      }
-      Take(c, m.kind, text, length, at);
-      break;
-    case MendKind::kRekind:
-      // The earlier line keeps its place in the order, as kind `to`.
-      PairRekind(c.pairing, m.kind, m.to, p.kindLine[m.kind]);
-      DropCorner(c.corners, p.kindLine[m.kind]);
-      for (int i = 0; i < p.lines; ++i) {
-        if (p.order[i] == m.kind) p.order[i] = static_cast<unsigned char>(m.to);
-      }
-      p.linecheck[m.to] = 1;
-      p.kindLine[m.to] = p.kindLine[m.kind];
-      p.kindLength[m.to] = p.kindLength[m.kind];
-      p.linecheck[m.kind] = 0;
-      p.damaged = true;
-      Take(c, m.kind, text, length, at);
-      break;
-  }
-  if ((m.how == MendKind::kCloseFirst || m.how == MendKind::kRekind) && m.placed) {
+  const std::size_t length = m.then >= 0 ? e.restAt - 1 : e.errorLength - m.textAt;
+  Mending mending{c,      {e.errorLine, e.errorLead, false}, m.placed ? e.errorText + m.textAt : nullptr,
+                  length, e.errorLength - e.restAt - 1};
+  ApplyMend(mending, m);
+  if (m.asWritten && m.placed) {
     // The line stands as written: what its text says, without a caret, as it was read before.
     Voice& v = c.voice;
     const Reading was = TurnTo(v, e.errorLine, nullptr, 0);
@@ -212,14 +242,20 @@ void Settle(Check& c, bool atEnd) {
 // before it are chosen, with the lines after it.
 void LineInError(Check& c, const At& at, const char* text, std::size_t length, int kind) {
   if (!c.recovery.active) {
-    SayLineInError(c.voice, at.lead, text, length, kind);
-    Begin(c, at, text, length, kind, false);
+    Meant j = LineMeant(&c.puzzle.kinds, kind, text, length);
+    j.afterReturn = j.proof == Proof::kJoined && c.returnJoins;
+    SayLineInError(c.voice, at.lead, text, length, kind, c.puzzle.kinds.linecheck, j);
+    Begin(c, at, text, length, kind, false, j);
     return;
   }
   HoldError(c.errors, c.voice, at.lead, text, length, kind);
   Held h{};
   h.error = true;
   h.kind = kind;
+  const Meant meant = LineMeant(nullptr, kind, text, length);
+  h.stands = meant.proof == Proof::kLookAlike ? meant.kind : kind;
+  h.then = meant.proof == Proof::kJoined ? meant.then : -1;
+  h.afterReturn = c.returnJoins;
   h.line = at.line;
   h.lead = at.lead;
   h.length = length;
@@ -230,7 +266,7 @@ void LineInError(Check& c, const At& at, const char* text, std::size_t length, i
 void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead) {
   int kind = 0;
   const At at{c.voice.line, lead, true};
-  switch (TestLine(text, length, c.puzzle.linecheck, kind)) {
+  switch (TestLine(text, length, c.puzzle.kinds.linecheck, kind)) {
     case LineVerdict::kSkip: {
       Held gap{};
       gap.gap = true;
@@ -240,9 +276,9 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
     }
     case LineVerdict::kInvalidNumber: {
       if (StartsWithByteOrderMark(c.voice, lead, text, length)) {
-        SayByteOrderMark(c.voice);
         // The line as it is without the mark.
         const Trimmed rest = Trim(text + 3, length - 3);
+        SayByteOrderMark(c.voice, text + 3 + rest.lead, rest.length, c.puzzle.kinds.linecheck);
         CheckLine(c, text + 3 + rest.lead, rest.length, lead + 3 + rest.lead);
         return;
       }
@@ -257,7 +293,7 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   }
   if (!c.recovery.active) {
     // The line VelmoDB stops at has its text checked once it is mended.
-    if (c.puzzle.linecheck[kind]) {
+    if (Has(c.puzzle.kinds, kind)) {
       Twice(c, kind, text, length, at);
       return;
     }
@@ -270,11 +306,25 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   h.gap = false;
   h.error = false;
   h.kind = kind;
+  h.stands = kind;
+  h.then = -1;
+  h.afterReturn = false;
   h.line = at.line;
   h.lead = lead;
   h.length = length - 1;
-  std::memcpy(h.text, text + 1, sizeof h.text);
+  // The 16 bytes of a row its line's reading guarantees.
+  std::memcpy(h.text, text + 1, 16);
   Line(c, h, true);
+}
+
+// The column where the line's second part begins, for a line that is two
+// joined; 0 for any other.
+std::size_t JoinedColumn(const Check& c, const SourceLine& l) {
+  const char* text = l.text + l.lead;
+  const int kind = l.trimmed > 0 ? text[0] - '1' : -1;
+  if (kind < 0 || kind >= kKinds || FitsKind(kind, l.trimmed - 1)) return 0;
+  const Meant m = LineMeant(c.recovery.active ? nullptr : &c.puzzle.kinds, kind, text, l.trimmed);
+  return m.proof == Proof::kJoined ? l.lead + m.at + 1 : 0;
 }
 
 }  // namespace
@@ -285,34 +335,67 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   StartDropped(space.dropped);
   StartTable(space.table);
 
-  Check c{.voice = {name, &reporter, 0, nullptr, 0, 0, nullptr, nullptr}, .space = space};
+  Check c{.voice = {name, &reporter, 0, nullptr, 0, 0, nullptr, nullptr, true, nullptr}, .space = space};
   c.voice.before = LookUpBefore;
   c.voice.context = &c;
+  c.voice.indents = &c.indents;
+  std::uint64_t checkedBlock = ~std::uint64_t{0};
   StartPairing(c.pairing);
   char buffer[kBufferSize];
   unsigned long line = 0;
+  // A file in UTF-16 is named once: its lines' own diagnostics, one a line,
+  // would not say why.
+  Encoding encoding{Utf16::kNone, false};
+  Reporter muted{nullptr, false, false, 0, 0};
+  bool sniffed = false;
+  const auto utf16 = [&] {
+    if (encoding.utf16 == Utf16::kNone) return false;
+    c.voice.reporter = &reporter;
+    SayUtf16(c.voice, encoding, c.voice.firstError);
+    return true;
+  };
   for (;;) {
     SourceLine l;
     const LineRead read = ReadSourceLine(reader, buffer, line, l);
+    // Columns count characters while the file is UTF-8.
+    if (reader.before != checkedBlock && reader.len > 0) {
+      checkedBlock = reader.before;
+      c.voice.utf8 = c.voice.utf8 && IsUtf8Block(reader.block, reader.len);
+    }
+    if (!sniffed) {
+      sniffed = true;
+      encoding = SniffEncoding(reader.block, reader.len);
+      if (encoding.utf16 != Utf16::kNone) c.voice.reporter = &muted;
+    }
     if (read == LineRead::kFailed) {
       LookUpPending(space.table, c.voice);
-      return {true, c.voice.firstError};
+      return {true, c.voice.firstError, utf16()};
     }
     if (read == LineRead::kEnd) {
       c.voice.line = line + 1;
       Settle(c, true);
       SayCorners(c.corners, c.voice, line + 1);
+      // A puzzle written inside another that is still set aside: both are the mend's reading.
+      if (c.nested) c.puzzle.damaged = true;
       EndPairing(c.pairing, c.puzzle, c.voice);
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.
-      CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken);
+      CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken,
+                     c.puzzle.kinds.linecheck);
       LookUpPending(space.table, c.voice);
-      return {false, c.voice.firstError};
+      return {false, c.voice.firstError, utf16()};
     }
     c.voice.line = line;
+    if (l.lead > 0 && std::memchr(l.text, '\t', l.lead)) {
+      Indents::Indent& i = c.indents.indent[c.indents.next++ % Indents::kRoom];
+      i = {line, l.lead, DisplayColumn(l.text, l.taken, l.lead + 1, c.voice.utf8)};
+    }
     c.voice.shown = l.text;
     c.voice.shownLength = l.taken - (l.taken > 0 && l.text[l.taken - 1] == '\n');
-    CheckReading(space.dropped, c.voice, l, TextOffset(reader));
+    // A lone carriage return, dropped, may have joined two lines, which the line's error says.
+    const DroppedBytes& d = space.dropped;
+    c.returnJoins = CheckReading(space.dropped, c.voice, l, TextOffset(reader),
+                                 d.head < d.tail ? JoinedColumn(c, l) : 0);
     CheckLine(c, l.text + l.lead, l.trimmed, l.lead);
   }
 }

@@ -22,6 +22,7 @@ struct CheckSpace {
 struct CheckResult {
   bool readFailed;           // errno says why
   unsigned long firstError;  // the line of the first error, where VelmoDB stops; 0 for none
+  bool unusable;             // VelmoDB cannot use the file as it is, stop or none
 };
 
 // Checks one source; `name` is how the diagnostics name it.

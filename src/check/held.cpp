@@ -45,19 +45,21 @@ unsigned CorneredKinds(const HeldCorners& h, const Collection& c) {
   unsigned kinds = 0;
   for (int i = 0; i < h.count; ++i) {
     for (int k = 0; k < kKinds; ++k) {
-      if (c.linecheck[k] && c.kindLine[k] == h.corner[i].line) kinds |= 1u << k;
+      if (Has(c.kinds, k) && c.kinds.line[k] == h.corner[i].line) kinds |= 1u << k;
     }
   }
   return kinds;
 }
 
-void SayLineInError(Voice& v, std::size_t lead, const char* text, std::size_t length, int kind) {
-  if (kind < 0) SayNotALineKind(v, lead, text);
-  else SayWrongLength(v, lead, kind, length - 1);
+void SayLineInError(Voice& v, std::size_t lead, const char* text, std::size_t length, int kind,
+                    const unsigned char* linecheck, const Meant& m) {
+  if (m.proof != Proof::kNone) SayMeant(v, lead, text, length, m);
+  else if (kind < 0) SayNotALineKind(v, lead, text);
+  else SayWrongLength(v, lead, kind, length - 1, linecheck);
 }
 
 void HoldError(HeldErrors& h, Voice& v, std::size_t lead, const char* text, std::size_t length, int kind) {
-  if (h.count == HeldErrors::kRoom) SayHeldError(h, v, h.line[h.first].line);
+  if (h.count == HeldErrors::kRoom) SayHeldError(h, v, h.line[h.first].line, nullptr, kNothingMeant);
   HeldErrors::Line& l = h.line[(h.first + h.count++) % HeldErrors::kRoom];
   l.line = v.line;
   l.lead = lead;
@@ -68,13 +70,13 @@ void HoldError(HeldErrors& h, Voice& v, std::size_t lead, const char* text, std:
   std::memcpy(l.shown, v.shown, l.length);
 }
 
-void SayHeldError(HeldErrors& h, Voice& v, unsigned long line) {
+void SayHeldError(HeldErrors& h, Voice& v, unsigned long line, const unsigned char* linecheck, const Meant& m) {
   if (h.count == 0 || h.line[h.first].line != line) return;
   const HeldErrors::Line& l = h.line[h.first];
   h.first = (h.first + 1) % HeldErrors::kRoom;
   --h.count;
   const Reading was = TurnTo(v, l.line, l.shown, l.length);
-  SayLineInError(v, l.lead, &l.first, l.trimmed, l.kind);
+  SayLineInError(v, l.lead, &l.first, l.trimmed, l.kind, linecheck, m);
   TurnBack(v, was);
 }
 

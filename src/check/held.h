@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "check/collection.h"
+#include "check/meant.h"
 #include "check/report.h"
 #include "source/textreader.h"
 
@@ -59,14 +60,17 @@ struct HeldErrors {
 };
 
 // The error of a line of no kind (`kind` -1) or of the wrong length, whose
-// trimmed text is `length` characters at `text`, after `lead` blanks.
-void SayLineInError(Voice& v, std::size_t lead, const char* text, std::size_t length, int kind);
+// trimmed text is `length` characters at `text`, after `lead` blanks;
+// `linecheck` the kinds its puzzle holds, null where they are not known; `j`
+// what its text proves its author meant.
+void SayLineInError(Voice& v, std::size_t lead, const char* text, std::size_t length, int kind,
+                    const unsigned char* linecheck, const Meant& m);
 
 // Holds that error for the line `v` is reading; the oldest is said when
 // the room is full.
 void HoldError(HeldErrors& h, Voice& v, std::size_t lead, const char* text, std::size_t length, int kind);
 
 // Says the held error of `line`, where it is the first held.
-void SayHeldError(HeldErrors& h, Voice& v, unsigned long line);
+void SayHeldError(HeldErrors& h, Voice& v, unsigned long line, const unsigned char* linecheck, const Meant& m);
 
 }  // namespace velmo

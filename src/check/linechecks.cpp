@@ -9,7 +9,9 @@
 #endif
 
 #include "charset/charset.h"
+#include "source/linetest.h"
 #include "source/record.h"
+#include "source/textreader.h"
 
 namespace velmo {
 
@@ -56,10 +58,38 @@ bool Printable(const unsigned char* text, std::size_t length) {
 
 bool Unmarked(unsigned char cell) { return cell != kCorner && cell != kBlankCell; }
 
+// Whether VelmoDB takes a mended line, `length` characters at `line`, as
+// a puzzle line, its puzzle having the kinds `linecheck` marks.
+bool Takes(const char* line, std::size_t length, const unsigned char* linecheck) {
+  int index;
+  return TestLine(line, length, linecheck, index) == LineVerdict::kPuzzleLine;
+}
+
+// `length` bytes at `text` as saved in Windows-1252, in `out` (room for
+// kBufferSize): false where they are not UTF-8 whose every character that
+// set has, or where saving changes none of them.
+bool SavedAsWindows1252(const unsigned char* text, std::size_t length, char* out, std::size_t& saved) {
+  saved = 0;
+  for (std::size_t i = 0; i < length;) {
+    std::size_t size;
+    const std::uint32_t code = DecodeUtf8(text + i, length - i, size);
+    const int byte = code == kInvalidUtf8 ? -1 : ToWindows1252(code);
+    if (byte < 0) return false;
+    out[saved++] = static_cast<char>(byte);
+    i += size;
+  }
+  return saved < length;
+}
+
 // The bytes of a line that is not printable ASCII through and through: apart,
 // since most lines are, and the common path stays short.
 __attribute__((noinline, cold)) void CheckUnusualText(Voice& v, std::size_t lead, int index,
                                                       const unsigned char* text, std::size_t length) {
+  // Saving as Windows-1252 shortens the text: a row no longer has its 14 cells.
+  char line[kBufferSize] = {static_cast<char>('1' + index)};
+  std::size_t saved;
+  const unsigned char none[kKinds] = {};
+  const bool mended = SavedAsWindows1252(text, length, line + 1, saved) && Takes(line, saved + 1, none);
   const bool row = index < static_cast<int>(kBoardRows);
   const bool corners = row && (index == 0 || index == static_cast<int>(kBoardRows) - 1);
   std::size_t i = 0;
@@ -95,8 +125,9 @@ __attribute__((noinline, cold)) void CheckUnusualText(Voice& v, std::size_t lead
       utf8 = true;
       Say(v, Severity::kWarning, lead + 2 + i,
           "'%.*s' is written in UTF-8, as %zu bytes, but the handheld shows one byte a cell in its own Latin "
-          "character set, close to Windows-1252: it shows as %zu wrong characters; save the file as Windows-1252",
-          static_cast<int>(size), reinterpret_cast<const char*>(text + i), size, size);
+          "character set, close to Windows-1252: it shows as %zu wrong characters%s",
+          static_cast<int>(size), reinterpret_cast<const char*>(text + i), size, size,
+          mended ? "; save the file as Windows-1252" : "");
     }
   }
 }
@@ -135,10 +166,20 @@ bool StartsWithByteOrderMark(const Voice& v, std::size_t lead, const char* text,
   return v.line == 1 && lead == 0 && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0;
 }
 
-void SayByteOrderMark(Voice& v) {
-  Say(v, Severity::kError, 1,
-      "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without it, "
-      "as Windows-1252");
+void SayByteOrderMark(Voice& v, const char* rest, std::size_t length, const unsigned char* linecheck) {
+  // The line as saved so: without the mark, and in Windows-1252 where it is UTF-8.
+  char line[kBufferSize];
+  std::size_t saved;
+  const auto* text = reinterpret_cast<const unsigned char*>(rest);
+  if (!SavedAsWindows1252(text, length, line, saved)) {
+    std::memcpy(line, rest, length);
+    saved = length;
+  }
+  int index;
+  const LineVerdict verdict = linecheck ? TestLine(line, saved, linecheck, index) : LineVerdict::kInvalidNumber;
+  const bool mended = verdict == LineVerdict::kSkip || verdict == LineVerdict::kPuzzleLine;
+  Say(v, Severity::kError, 1, "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text%s",
+      mended ? ": save the file without it, as Windows-1252" : "");
 }
 
 void SayNotALineKind(Voice& v, std::size_t lead, const char* text) {
@@ -152,14 +193,39 @@ void SayNotALineKind(Voice& v, std::size_t lead, const char* text) {
   }
 }
 
-void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells) {
+const char* WrongLengthMend(const Voice& v, std::size_t lead, int index, std::size_t cells,
+                            const unsigned char* linecheck) {
+  if (!linecheck || !v.shown || lead + 1 + cells > v.shownLength) return "";
+  const char* const text = v.shown + lead;
+  char line[kBufferSize];
+  // A blank last cell that trimming took, written as '*'.
+  const std::size_t end = lead + 1 + cells;
+  if (index < static_cast<int>(kBoardRows) && cells + 1 == kCells && end < v.shownLength &&
+      (v.shown[end] == ' ' || v.shown[end] == '\t')) {
+    std::memcpy(line, text, cells + 1);
+    line[cells + 1] = kCorner;
+    if (Takes(line, cells + 2, linecheck)) return " (write a blank last cell as '*')";
+  }
+  // UTF-8 text that saved in Windows-1252 has a character a cell.
+  line[0] = text[0];
+  std::size_t saved;
+  if (SavedAsWindows1252(reinterpret_cast<const unsigned char*>(text + 1), cells, line + 1, saved) &&
+      Takes(line, saved + 1, linecheck)) {
+    return index < static_cast<int>(kBoardRows) ? " (its cells are written in UTF-8: save the file as Windows-1252)"
+                                                 : " (its characters are written in UTF-8: save the file as Windows-1252)";
+  }
+  return "";
+}
+
+void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells, const unsigned char* linecheck) {
+  const char* const mend = WrongLengthMend(v, lead, index, cells, linecheck);
   if (index < static_cast<int>(kBoardRows)) {
     const std::size_t at = cells < kCells ? cells : kCells;
-    Say(v, Severity::kError, lead + 2 + at,
-        "row %d has %zu cells; a row needs exactly %zu (write a blank last cell as '*')", index + 1, cells, kCells);
+    Say(v, Severity::kError, lead + 2 + at, "row %d has %zu cells; a row needs exactly %zu%s", index + 1, cells,
+        kCells, mend);
   } else {
-    Say(v, Severity::kError, lead + 2 + kCategoryMax, "category has %zu characters; at most %zu", cells,
-        kCategoryMax);
+    Say(v, Severity::kError, lead + 2 + kCategoryMax, "category has %zu characters; at most %zu%s", cells,
+        kCategoryMax, mend);
   }
 }
 

@@ -29,7 +29,10 @@ bool StartsWithByteOrderMark(const Voice& v, std::size_t lead, const char* text,
 // The errors of one line, at the columns VelmoDB's tests fail at. `text` is
 // the trimmed line, `length` its characters; `cells` what follows the digit.
 void SayNotALineKind(Voice& v, std::size_t lead, const char* text);
-void SayByteOrderMark(Voice& v);
-void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells);
+// A fix is offered only where VelmoDB takes the line once it is made: its
+// puzzle holding the kinds `linecheck` marks, null where that is not known.
+// `rest` is the trimmed line after the mark.
+void SayByteOrderMark(Voice& v, const char* rest, std::size_t length, const unsigned char* linecheck);
+void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells, const unsigned char* linecheck);
 
 }  // namespace velmo

@@ -27,9 +27,12 @@ bool OneLineOff(const Block& b) {
 
 void CloseBlock(Pairing& p) {
   const Block& b = p.block;
+  if (p.closed++ == 0) p.first = b;
   if (!b.inStep) ++p.outOfStep;
   if (Normal(b)) {
     ++p.normal;
+    p.normalInStep += b.inStep;
+    p.normalCarried = p.normal == 1 || p.normalCarried == b.carried ? b.carried : -1;
     return;
   }
   if (!OneLineOff(b)) {
@@ -45,8 +48,9 @@ void CloseBlock(Pairing& p) {
   ++p.deviationCount;
 }
 
-void OpenBlock(Pairing& p, unsigned long line, int collected) {
-  p.block = {line, {}, 0, collected == 0, 0, 0, 0};
+// Apart from PairLine, which runs for every line and opens a block after a gap alone.
+__attribute__((noinline)) void OpenBlock(Pairing& p, unsigned long line, int collected) {
+  p.block = {line, line, {}, 0, collected == 0, collected, 0, 0, 0};
   if (collected != 0) return;
   for (int i = p.deviationCount - 1; i >= 0 && p.deviations[i].backInStep == 0; --i) {
     if (p.deviations[i].inStep) p.deviations[i].backInStep = line;
@@ -65,41 +69,48 @@ int RotationOf(const unsigned char pattern[5], const unsigned char order[5]) {
 
 void Ordered(Pairing& p, const Collection& c) {
   Rotation& r = p.rotation;
+  // Most puzzles keep the order of the one before.
+  if (p.havePattern && ArrivedIn(c.kinds, r.active ? r.order : p.pattern)) return;
+  unsigned char order[5];
+  Order(c.kinds, order);
   if (p.havePattern) {
-    if (r.active && std::memcmp(r.order, c.order, sizeof r.order) == 0) return;
-    const int by = r.active ? 0 : RotationOf(p.pattern, c.order);
+    if (r.active && std::memcmp(r.order, order, sizeof r.order) == 0) return;
+    const int by = r.active ? 0 : RotationOf(p.pattern, order);
     if (by > 0) {
-      r = {true, by, c.start, c.kindLine[p.pattern[0]], {}};
-      std::memcpy(r.order, c.order, sizeof r.order);
+      r = {true, by, c.start, c.kinds.line[p.pattern[0]], {}};
+      std::memcpy(r.order, order, sizeof r.order);
       p.orderChanged = true;
       return;
     }
-    if (std::memcmp(p.pattern, c.order, sizeof p.pattern) != 0) p.orderChanged = true;
+    if (std::memcmp(p.pattern, order, sizeof p.pattern) != 0) p.orderChanged = true;
   }
   // The file's own order, or another its author chose.
   r.active = false;
-  std::memcpy(p.pattern, c.order, sizeof p.pattern);
+  std::memcpy(p.pattern, order, sizeof p.pattern);
   p.havePattern = true;
 }
 
 const char* const kEveryAfter = "every puzzle after it out of step";
 
+// Room for the tail below with the widest line number.
+constexpr std::size_t kUntilSize = 72;
+
 // The tail of a pairing warning: how far VelmoDB pairs out of step.
 const char* Until(unsigned long back, char* out) {
   if (back == 0) return kEveryAfter;
-  std::snprintf(out, 64, "the puzzles after it out of step until line %lu", back);
+  std::snprintf(out, kUntilSize, "the puzzles after it out of step until line %lu", back);
   return out;
 }
 
 void SayLacks(Voice& v, unsigned long start, unsigned missing, unsigned long taken, unsigned long back) {
-  char kinds[32], until[64];
+  char kinds[32], until[kUntilSize];
   SayAt(v, start, 0, Severity::kWarning,
         "puzzle begun on line %lu lacks %s: VelmoDB completes it with line %lu of the next puzzle and pairs %s", start,
         KindsText(missing, kinds), taken, Until(back, until));
 }
 
 void SayRepeats(Voice& v, unsigned long line, unsigned doubled, unsigned long back) {
-  char kinds[32], until[64];
+  char kinds[32], until[kUntilSize];
   SayAt(v, line, 0, Severity::kWarning,
         "line %lu repeats %s of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and %s", line,
         KindsText(doubled, kinds), Until(back, until));
@@ -149,6 +160,7 @@ void PairLine(Pairing& p, int kind, unsigned long line, int collected) {
   if (b.count[kind] > 0 && b.repeat == 0) b.repeat = line;
   if (b.count[kind] < 255) ++b.count[kind];
   ++b.lines;
+  b.end = line;
 }
 
 void PairRekind(Pairing& p, int from, int to, unsigned long line) {
@@ -186,16 +198,41 @@ int Anchor(const Pairing& p) { return p.havePattern ? p.pattern[0] : p.firstKind
 
 void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   // The last block is the incomplete puzzle itself when it holds only that.
-  const bool lastIsLeft = p.seenLine && p.block.inStep && p.block.start == left.start && left.lines > 0;
+  unsigned char order[5];
+  const auto lines = static_cast<std::size_t>(Order(left.kinds, order));
+  const bool lastIsLeft = p.seenLine && p.block.inStep && p.block.start == left.start && lines > 0;
   if (p.seenLine && !lastIsLeft) CloseBlock(p);
-  if (left.lines == 0 || left.damaged) return;
+  if (lines == 0 || left.damaged) return;
 
+  // Lines before the first puzzle, apart from it, of the kinds left over at
+  // the end, where the puzzles' blocks all begin out of step: VelmoDB paired
+  // them with the first puzzle, and each puzzle with the next one's lines.
+  const Block& f = p.first;
+  unsigned firstKinds = 0;
+  for (int k = 0; k < 5; ++k) firstKinds |= f.count[k] ? 1u << k : 0u;
+  // Where no error came before, which a mend may have read otherwise.
+  const bool apartFirst = p.closed >= 2 && f.lines < 5 && static_cast<std::size_t>(f.lines) == lines &&
+                          firstKinds == Have(left.kinds) && (v.firstError == 0 || v.firstError > f.end);
+  if (apartFirst && p.normal >= 2 && 2 * p.normal >= p.closed && p.normalCarried == f.lines) {
+    if (f.lines == 1) {
+      SayAt(v, f.start, 0, Severity::kWarning,
+            "line %lu stands apart before the first puzzle: VelmoDB pairs it with lines of the puzzle after it, and "
+            "every puzzle after that out of step, which leaves lines over at the end",
+            f.start);
+    } else {
+      SayAt(v, f.start, 0, Severity::kWarning,
+            "lines %lu to %lu stand apart before the first puzzle: VelmoDB pairs them with lines of the puzzle after "
+            "them, and every puzzle after that out of step, which leaves lines over at the end",
+            f.start, f.end);
+    }
+    return;
+  }
   bool said = false;
   const bool separated = p.gapped && !p.irregular && !p.tooMany && p.normal >= 2 &&
                          p.normal > static_cast<unsigned long>(p.deviationCount);
   if (separated && SayDeviations(p, v, said)) return;
   const Rotation& r = p.rotation;
-  if (!said && r.active && std::memcmp(left.order, r.order, static_cast<std::size_t>(left.lines)) == 0) {
+  if (!said && r.active && std::memcmp(order, r.order, lines) == 0) {
     // Paired out of step from the first rotated puzzle on: a line left
     // out of the puzzle there, or written twice just before it.
     unsigned kinds = 0;
@@ -209,8 +246,9 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   // Whether the file proves the pairing in step up to the incomplete puzzle.
   const bool byGaps = lastIsLeft && GapsKeepPuzzlesApart(p);
   const bool byOrder = p.havePattern && !p.orderChanged &&
-                       std::memcmp(left.order, p.pattern, static_cast<std::size_t>(left.lines)) == 0;
-  const bool told = p.stored == 0 || byGaps || byOrder;
+                       std::memcmp(order, p.pattern, lines) == 0;
+  // The order tells nothing where lines before the first puzzle may have put every puzzle out of step.
+  const bool told = p.stored == 0 || byGaps || (byOrder && !apartFirst);
   char kinds[32];
   SayAt(v, left.start, 0, Severity::kWarning,
         "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it%s", left.start,

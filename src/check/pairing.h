@@ -24,9 +24,11 @@ namespace velmo {
 
 struct Block {
   unsigned long start;
+  unsigned long end;         // its last line
   unsigned char count[5];    // its lines of each kind
   int lines;
   bool inStep;               // VelmoDB had no line of a puzzle collected as it began
+  int carried;               // the lines it had collected
   unsigned long repeat;      // its first line of a kind it already held
   unsigned long completes;   // the line that completes the stored puzzle begun at `start`
   unsigned long backInStep;  // the first block after it entered in step, for a block that put VelmoDB out of step
@@ -46,6 +48,10 @@ struct Pairing {
   bool gap;  // a gap since the last puzzle line
   Block block;
   unsigned long normal;       // closed blocks of one line of each kind
+  unsigned long normalInStep;  // ... that VelmoDB entered in step
+  int normalCarried;          // the lines VelmoDB had collected as each began, where that was the same for all; -1 where not
+  unsigned long closed;       // closed blocks
+  Block first;                // the first closed
   unsigned long outOfStep;    // blocks entered out of step
   bool irregular;             // a block neither normal nor one line off
   bool gapped;                // a gap came between puzzle lines

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "source/cleanup.h"
+#include "source/linetest.h"
 
 namespace velmo {
 
@@ -12,8 +13,9 @@ constexpr std::size_t kCapacity = sizeof(DroppedBytes::returns) / sizeof(Dropped
 constexpr std::uint64_t kSeveral = 1ull << 63;  // marks a run of returns in the queue
 
 // The lone carriage returns dropped from the line just read, which ends at
-// text offset `end` and took `taken` characters: one warning, at the first.
-void ReportReturns(DroppedBytes& d, Voice& v, std::uint64_t end, std::size_t taken) {
+// text offset `end` and took `taken` characters: one warning, at the first,
+// but for one alone before column `joined`, which the line's error says.
+bool ReportReturns(DroppedBytes& d, Voice& v, std::uint64_t end, std::size_t taken, std::size_t joined) {
   const std::uint64_t start = end - taken;
   std::size_t returns = 0;
   std::uint64_t first = 0;
@@ -24,13 +26,15 @@ void ReportReturns(DroppedBytes& d, Voice& v, std::uint64_t end, std::size_t tak
     if (returns == 0) first = at;
     returns += (entry & kSeveral) ? 2 : 1;
   }
-  if (returns == 0) return;
+  if (returns == 0) return false;
   const bool more = returns > 1 || d.lost;
   d.lost = false;
+  if (!more && static_cast<std::size_t>(first - start) + 1 == joined) return true;
   Say(v, Severity::kWarning, static_cast<std::size_t>(first - start) + 1,
       "a carriage return without a line feed stood before this character%s and is dropped: lines end at line "
       "feeds only",
       more ? " (one of several on this line)" : "");
+  return false;
 }
 
 }  // namespace
@@ -67,7 +71,7 @@ void OnDrop(void* context, Dropped what, std::uint64_t at) {
   d.returns[d.tail++ % kCapacity] = at;
 }
 
-void CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end) {
+bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end, std::size_t joined) {
   if (l.taken == kLineMax && l.text[kLineMax - 1] != '\n') {
     if (!d.cutBefore) {
       Say(v, Severity::kWarning, 0,
@@ -78,7 +82,7 @@ void CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t 
   } else {
     d.cutBefore = false;
   }
-  if (d.head < d.tail) ReportReturns(d, v, end, l.taken);
+  const bool left = d.head < d.tail && ReportReturns(d, v, end, l.taken, joined);
   for (std::size_t i = l.length + 1; i < l.taken; ++i) {
     const char ch = l.text[i];
     if (ch != '\0' && ch != ' ' && ch != '\t' && ch != '\n') {
@@ -87,10 +91,11 @@ void CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t 
       break;
     }
   }
+  return left;
 }
 
 void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, std::size_t taken,
-                    std::uint64_t start) {
+                    std::uint64_t start, const unsigned char* linecheck) {
   v.shown = text;
   v.shownLength = taken;
   // A Ctrl-Z as the file's last byte is the old end-of-file mark, and harmless.
@@ -99,8 +104,16 @@ void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, 
         "a Ctrl-Z ends the text here: VelmoDB ignores everything after it");
     return;
   }
-  if (taken > 0 && Trim(text, std::strlen(text)).length > 0) {
-    Say(v, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it: end it with a line feed");
+  const Trimmed line = taken > 0 ? Trim(text, std::strlen(text)) : Trimmed{0, 0};
+  if (line.length == 0) return;
+  // With a line feed, VelmoDB would read it as it reads every other line.
+  int index;
+  switch (TestLine(text + line.lead, line.length, linecheck, index)) {
+    case LineVerdict::kSkip: return;
+    case LineVerdict::kPuzzleLine:
+      Say(v, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it: end it with a line feed");
+      return;
+    default: Say(v, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it"); return;
   }
 }
 

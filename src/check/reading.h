@@ -30,12 +30,15 @@ void StartDropped(DroppedBytes& d);
 void OnDrop(void* context, Dropped what, std::uint64_t at);
 
 // What reading did to the line just read, which ends at text offset `end`.
-void CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end);
+// A lone carriage return before column `joined` alone, where the line's
+// error says the two lines it joins, is left to that error: true when so.
+bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end, std::size_t joined);
 
 // What the last read left: a line without its line feed (`taken`
 // characters at `text`, NUL-ended), a Ctrl-Z with text after it. `start`
-// is the text offset where that line began.
+// is the text offset where that line began; `linecheck` the kinds of the
+// puzzle being collected, for what the line would be given a line feed.
 void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, std::size_t taken,
-                    std::uint64_t start);
+                    std::uint64_t start, const unsigned char* linecheck);
 
 }  // namespace velmo

@@ -18,70 +18,81 @@ constexpr int kAtGap = 1;    // a gap where a puzzle ends
 constexpr int kNoneLeft = 3;
 constexpr int kTidy = 1;     // a corner warning a mend leaves out, or brings
 
-void Add(Recovery& r, MendKind how, int kind, int to, bool placed, bool whole = false) {
+void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char textAt = 1) {
+  // For a split, `to` is the kind of the line's second part.
   // Each mend once: its kind and the kind it reads another line as, 0 to 5 each.
   const unsigned key = static_cast<unsigned>(how) * 36 + static_cast<unsigned>(kind + 1) * 6 + static_cast<unsigned>(to + 1);
-  static_assert(4 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
+  static_assert(6 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
   if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
   r.listed[key / 64] |= 1ull << (key % 64);
-  r.mend[r.mends++] = {how, kind, to, placed, whole};
+  const bool closes = how == MendKind::kCloseFirst, rekinds = how == MendKind::kRekind;
+  const bool splits = how == MendKind::kSplit, nests = how == MendKind::kNest;
+  Candidate& m = r.candidate[r.mends++];
+  m.mend = {how,    closes, nests,  rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind,
+            closes || rekinds || splits || nests, placed, textAt, splits ? to : -1};
 }
 
 // Whether the kinds of `partial` come in `order` in the same sequence.
-bool Keeps(const unsigned char* partial, int n, const unsigned char order[5]) {
+bool Keeps(const Collecting& partial, const unsigned char order[5]) {
+  unsigned char before[5];
+  const int n = Order(partial, before);
   int j = 0;
-  for (int i = 0; i < 5 && j < n; ++i) j += order[i] == partial[j];
+  for (int i = 0; i < 5 && j < n; ++i) j += order[i] == before[j];
   return j == n;
 }
 
 // The order a mend's puzzles are weighed against: the file's, or else the
 // last puzzle it stored; null before it stored one.
-const unsigned char* Reference(const Recovery& r, int i) {
-  return r.havePattern ? r.pattern : r.haveRef[i] ? r.ref[i] : nullptr;
+const unsigned char* Reference(const Recovery& r, const Candidate& m) {
+  return r.havePattern ? r.pattern : m.haveRef ? m.ref : nullptr;
 }
 
-// Mend i's collection empty, for the next puzzle.
-void StartAnew(Recovery& r, int i) {
-  r.have[i] = 0;
-  r.lines[i] = 0;
-  r.taken[i] = 0;
-  r.carried[i] = false;
+// A candidate's collection empty, for the next puzzle.
+void StartAnew(Candidate& m) {
+  StartPuzzle(m.kinds);
+  m.taken = 0;
+  m.carried = false;
 }
 
 // A puzzle a mend's collection completes: its lines taken since the error
 // count as in order when it keeps the order of the file, or else of the
 // last puzzle stored. Where neither is known, the first puzzle sets it, and
 // counts when it keeps the order of the lines collected before the error.
-void Completed(Recovery& r, int i) {
-  const unsigned char* ref = Reference(r, i);
-  if (ref ? std::memcmp(r.order[i], ref, 5) == 0 : r.carried[i] || Keeps(r.partial, r.partialLines, r.order[i])) {
-    r.score[i] += kInOrder * r.taken[i];
+void Completed(const Recovery& r, Candidate& m) {
+  const unsigned char* ref = Reference(r, m);
+  unsigned char order[5];
+  Order(m.kinds, order);
+  if (ref ? std::memcmp(order, ref, 5) == 0 : m.carried || Keeps(r.partial, order)) {
+    m.score += kInOrder * m.taken;
   }
   if (!r.havePattern) {
-    std::memcpy(r.ref[i], r.order[i], 5);
-    r.haveRef[i] = true;
+    std::memcpy(m.ref, order, 5);
+    m.haveRef = true;
   }
-  StartAnew(r, i);
+  StartAnew(m);
 }
 
-// The next line of a mend's collection, of kind `k`; `held` for a line
-// after the error, which weighs. A kind the collection has is an error
-// under that mend, and begins the next puzzle.
-void Take(Recovery& r, int i, int k, bool held) {
-  const unsigned bit = 1u << k;
-  if (r.have[i] & bit) {
-    r.score[i] -= kErrorCost;
-    StartAnew(r, i);
+// The next line of a candidate's collection, of kind `k` on `line`; `held`
+// for a line after the error, which weighs. A kind the collection has is an
+// error under that mend, and begins the next puzzle.
+void Take(const Recovery& r, Candidate& m, int k, unsigned long line, bool held) {
+  if (Has(m.kinds, k)) {
+    m.score -= kErrorCost;
+    StartAnew(m);
   }
-  r.have[i] = static_cast<unsigned char>(r.have[i] | bit);
-  r.order[i][r.lines[i]++] = static_cast<unsigned char>(k);
-  r.taken[i] += held;
-  if (r.lines[i] == 5) Completed(r, i);
+  m.taken += held;
+  if (!Arrive(m.kinds, k, line)) return;
+  Completed(r, m);
+  if (m.nested) {
+    // The puzzle written inside another is complete: the other goes on.
+    m.kinds = m.outer;
+    m.nested = false;
+  }
 }
 
-void Gap(Recovery& r, int i) {
-  if (r.lines[i] == 0) ++r.ends[i];
-  else r.inside[i] = true;
+void Gap(Candidate& m) {
+  if (Lines(m.kinds) == 0) ++m.ends;
+  else m.inside = true;
 }
 
 // Whether line text `cells` as a row of kind `kind` would draw a corner warning.
@@ -93,23 +104,21 @@ bool Cornered(int kind, const char* cells) {
 // What the texts say of mend i, before any line after the error: a
 // reading that makes a mistake more of a line costs what an error does; one
 // that brings a corner warning, or takes one away, a little.
-int Prior(const Recovery& r, int i, const Collection& c, const ErrorLine& e, bool twinBefore) {
-  const Mend& m = r.mend[i];
+int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   int score = 0;
-  if (m.how == MendKind::kCloseFirst) score -= kErrorCost * (4 - c.lines);  // each line more than one left out
-  const char* const read = m.whole ? e.text : e.text + 1;
+  if (m.how == MendKind::kCloseFirst) score -= kErrorCost * (4 - Lines(c.kinds));  // each line more than one left out
+  const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
     if (Cornered(m.kind, read)) score -= kTidy;
     // A row's text, its blank cells written '*', read as a category.
-    if (m.kind == static_cast<int>(kCategoryRow) && std::memchr(read, '*', m.whole ? e.length : e.length - 1)) {
+    if (m.kind == static_cast<int>(kCategoryRow) && std::memchr(read, '*', e.length - m.textAt)) {
       score -= kErrorCost;
     }
   }
-  const bool keeps = m.how == MendKind::kCloseFirst || m.how == MendKind::kRekind;  // the line as its own kind
-  if (keeps && e.fits && Cornered(m.kind, e.text + 1)) score -= kTidy;
+  if (m.asWritten && e.fits && Cornered(m.kind, e.text + 1)) score -= kTidy;
   // A category collected that holds '*' is a row's text, unless the mend reads it as a row.
   const unsigned char* category = c.record + kRowSize * kCategoryRow;
-  if (c.linecheck[kCategoryRow] && !c.damaged && std::memchr(category, '*', kCategoryMax) &&
+  if (Has(c.kinds, kCategoryRow) && !c.damaged && std::memchr(category, '*', kCategoryMax) &&
       !(m.how == MendKind::kRekind && m.kind == static_cast<int>(kCategoryRow))) {
     score -= kErrorCost;
   }
@@ -127,48 +136,60 @@ int Prior(const Recovery& r, int i, const Collection& c, const ErrorLine& e, boo
   return score;
 }
 
-// Mend i's collection once the mend is made.
-void Start(Recovery& r, int i, const Collection& c, const ErrorLine& e, bool twinBefore) {
-  const Mend& m = r.mend[i];
-  r.have[i] = static_cast<unsigned char>(Have(c));
-  std::memcpy(r.order[i], c.order, sizeof c.order);
-  r.lines[i] = c.lines;
-  r.score[i] = Prior(r, i, c, e, twinBefore);
-  r.ends[i] = 0;
-  r.inside[i] = false;
-  r.haveRef[i] = false;
-  r.carried[i] = c.lines > 0;
-  r.taken[i] = 0;
-  if (m.how == MendKind::kCloseFirst) StartAnew(r, i);
-  if (e.afterGap && c.lines > 0) Gap(r, i);
-  switch (m.how) {
-    case MendKind::kDrop: break;
-    case MendKind::kTake:
-    case MendKind::kCloseFirst: Take(r, i, m.kind, false); break;
-    case MendKind::kRekind:
-      for (int j = 0; j < r.lines[i]; ++j) {
-        if (r.order[i][j] == m.kind) r.order[i][j] = static_cast<unsigned char>(m.to);
-      }
-      r.have[i] = static_cast<unsigned char>((r.have[i] & ~(1u << m.kind)) | (1u << m.to));
-      Take(r, i, m.kind, false);
-      break;
-  }
+// A candidate's collection as the mend is made: the steps of ApplyMend.
+struct Starting {
+  const Recovery& r;
+  Candidate& m;
+  bool gapBefore;  // a gap came between the lines collected and the line in error
+  unsigned long line;  // the line in error
+};
+
+void CloseCollected(Starting& s) { StartAnew(s.m); }
+
+void SetAside(Starting& s) {
+  s.m.outer = s.m.kinds;
+  s.m.nested = true;
+  StartAnew(s.m);
 }
 
-int Standing(const Recovery& r, int i) {
-  return r.score[i] + (r.gapsSeparate && !r.inside[i] ? kAtGap * r.ends[i] : 0);
+void RekindCollected(Starting& s, int from, int to) { Rekind(s.m.kinds, from, to); }
+
+void TakeMended(Starting& s, const Mend& m) {
+  if (s.gapBefore) Gap(s.m);
+  if (m.kind >= 0) Take(s.r, s.m, m.kind, s.line, false);
+}
+
+void TakeRest(Starting& s, const Mend& m) { Take(s.r, s.m, m.then, s.line, false); }
+
+void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
+  m.kinds = c.kinds;
+  m.score = Prior(m.mend, c, e, twinBefore);
+  m.ends = 0;
+  m.inside = false;
+  m.haveRef = false;
+  m.carried = Lines(c.kinds) > 0;
+  m.taken = 0;
+  m.nested = false;
+  Starting s{r, m, e.afterGap && m.carried, e.line};
+  ApplyMend(s, m.mend);
+}
+
+int Standing(const Recovery& r, const Candidate& m) {
+  return m.score + (r.gapsSeparate && !m.inside ? kAtGap * m.ends : 0);
 }
 
 // Whether every mend's collection is the same, so that no line to come can
 // change how they stand.
 bool Settled(const Recovery& r) {
+  const Candidate& first = r.candidate[0];
   for (int i = 1; i < r.mends; ++i) {
-    if (r.have[i] != r.have[0] || r.lines[i] != r.lines[0] || r.taken[i] != r.taken[0] ||
-        r.carried[i] != r.carried[0] || r.inside[i] != r.inside[0] ||
-        std::memcmp(r.order[i], r.order[0], static_cast<std::size_t>(r.lines[0])) != 0) {
+    const Candidate& m = r.candidate[i];
+    if (!SameCollecting(m.kinds, first.kinds) || m.taken != first.taken || m.carried != first.carried ||
+        m.inside != first.inside || m.nested != first.nested ||
+        (m.nested && !SameCollecting(m.outer, first.outer))) {
       return false;
     }
-    if (!r.havePattern && (r.haveRef[i] != r.haveRef[0] || std::memcmp(r.ref[i], r.ref[0], 5) != 0)) return false;
+    if (!r.havePattern && (m.haveRef != first.haveRef || std::memcmp(m.ref, first.ref, 5) != 0)) return false;
   }
   return true;
 }
@@ -179,7 +200,7 @@ bool Settled(const Recovery& r) {
 // its kind in `c`: one written twice.
 bool TwinBefore(const Recovery& r, const Collection& c, bool fits) {
   const int kind = r.errorKind;
-  if (!fits || kind < 0 || !c.linecheck[kind] || c.damaged) return false;
+  if (!fits || kind < 0 || !Has(c.kinds, kind) || c.damaged) return false;
   unsigned char placed[kRecordSize] = {};
   PlaceLine(placed, kind, r.errorText + 1, r.errorLength - 1);
   const std::size_t row = kRowSize * static_cast<std::size_t>(kind);
@@ -191,24 +212,32 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   r.mends = 0;
   r.held = 0;
   r.errors = 0;
-  r.listed[0] = r.listed[1] = r.listed[2] = 0;
+  std::memset(r.listed, 0, sizeof r.listed);
   r.havePattern = pattern != nullptr;
   if (pattern) std::memcpy(r.pattern, pattern, sizeof r.pattern);
-  std::memcpy(r.partial, c.order, sizeof r.partial);
-  r.partialLines = c.lines;
+  r.partial = c.kinds;
   r.gapsSeparate = line.gapsSeparate;
   r.errorLine = line.line;
   r.errorLead = line.lead;
   r.errorLength = line.length;
   r.errorKind = line.kind;
   std::memset(r.errorText, 0, sizeof r.errorText);
+  // 32 bytes of it at most, all a line in error that its text proves holds.
   std::memcpy(r.errorText, line.text, line.length < sizeof r.errorText - 16 ? line.length : sizeof r.errorText - 16);
   r.twinAfterWeighed = line.kind < 0 || !line.fits;
+  r.restAt = line.meant.at;
   // The mends read the copy, which has its 16 readable bytes.
   ErrorLine e = line;
   e.text = r.errorText;
   const bool twinBefore = TwinBefore(r, c, e.fits);
-  const unsigned have = Have(c);
+  const unsigned have = Have(c.kinds);
+  if (e.meant.proof != Proof::kNone) {
+    // The line as its text proves it meant, which VelmoDB's line tests take.
+    if (e.meant.proof == Proof::kJoined) Add(r, MendKind::kSplit, e.kind, e.meant.then, false);
+    else Add(r, MendKind::kTake, e.meant.kind, -1, true, static_cast<unsigned char>(e.meant.at));
+    Start(r, r.candidate[0], c, e, twinBefore);
+    return true;
+  }
   const bool digit = e.length > 0 && e.text[0] >= '0' && e.text[0] <= '9';
   // The kinds this line's text fits: after its digit, or, where it has
   // none, as a whole (a kind digit left out).
@@ -221,7 +250,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     for (int k = 0; k < kKinds; ++k) {
       if (have & (1u << k)) continue;
       if (fitAfter & (1u << k)) Add(r, MendKind::kTake, k, -1, true);
-      else if (fitWhole & (1u << k)) Add(r, MendKind::kTake, k, -1, true, true);
+      else if (fitWhole & (1u << k)) Add(r, MendKind::kTake, k, -1, true, 0);
     }
   };
   if (e.kind >= 0 && (have & (1u << e.kind))) {
@@ -234,6 +263,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
       if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
+    Add(r, MendKind::kNest, e.kind, -1, e.fits);
   } else if (e.kind >= 0) {
     // A kind its puzzle lacks, of the wrong length: a line far from its
     // kind's length is more likely another kind's, its digit mistyped, or
@@ -247,7 +277,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     }
     // Before the first puzzle, and of no kind's length, such a line is a heading.
     if (far && e.beforeAll && r.mends == 1) {
-      for (int i = 0; i < r.mends; ++i) Start(r, i, c, e, twinBefore);
+      for (int i = 0; i < r.mends; ++i) Start(r, r.candidate[i], c, e, twinBefore);
       return true;
     }
     Add(r, MendKind::kTake, e.kind, -1, false);
@@ -261,7 +291,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     retyped();
     Add(r, MendKind::kDrop, -1, -1, false);
   }
-  for (int i = 0; i < r.mends; ++i) Start(r, i, c, e, twinBefore);
+  for (int i = 0; i < r.mends; ++i) Start(r, r.candidate[i], c, e, twinBefore);
   return Settled(r);
 }
 
@@ -276,18 +306,21 @@ bool Weigh(Recovery& r, const Held& h) {
     if (!h.error && h.kind == r.errorKind && h.length + 1 == r.errorLength &&
         std::memcmp(h.text, r.errorText + 1, h.length < 15 ? h.length : 15) == 0) {
       for (int i = 0; i < r.mends; ++i) {
-        const MendKind how = r.mend[i].how;
-        const bool kept = how == MendKind::kCloseFirst || how == MendKind::kRekind;
-        if (!kept || !(r.have[i] & (1u << h.kind))) r.score[i] -= kErrorCost;
+        Candidate& m = r.candidate[i];
+        if (!m.mend.asWritten || !Has(m.kinds, h.kind)) m.score -= kErrorCost;
       }
     }
   }
   for (int i = 0; i < r.mends; ++i) {
-    if (h.gap) Gap(r, i);
-    else if (!h.error) Take(r, i, h.kind, true);
+    Candidate& m = r.candidate[i];
+    if (h.gap) Gap(m);
+    else if (!h.error) Take(r, m, h.kind, h.line, true);
     // A line in error weighs the same for every mend: it stands for its
     // kind where the collection lacks that, and is otherwise left out.
-    else if (h.kind >= 0 && !(r.have[i] & (1u << h.kind))) Take(r, i, h.kind, true);
+    else if (h.stands >= 0 && !Has(m.kinds, h.stands)) {
+      Take(r, m, h.stands, h.line, true);
+      if (h.then >= 0 && !Has(m.kinds, h.then)) Take(r, m, h.then, h.line, true);
+    }
   }
   r.errors += h.error;
   return r.held == kLookahead || r.errors == kErrorsHeld || Settled(r);
@@ -296,18 +329,20 @@ bool Weigh(Recovery& r, const Held& h) {
 Mend ChooseMend(Recovery& r, bool atEnd) {
   int best = 0;
   for (int i = 0; i < r.mends; ++i) {
+    Candidate& m = r.candidate[i];
     if (atEnd) {
-      if (r.lines[i] == 0) r.score[i] += kNoneLeft;
-    } else if (const unsigned char* ref = Reference(r, i)) {
+      if (Lines(m.kinds) == 0) m.score += kNoneLeft;
+    } else if (const unsigned char* ref = Reference(r, m)) {
       // A puzzle under way counts as far as it keeps the order, so that no
       // mend gains by storing its puzzles a line sooner.
-      if (std::memcmp(r.order[i], ref, static_cast<std::size_t>(r.lines[i])) == 0) r.score[i] += kInOrder * r.taken[i];
+      unsigned char order[5];
+      const auto lines = static_cast<std::size_t>(Order(m.kinds, order));
+      if (std::memcmp(order, ref, lines) == 0) m.score += kInOrder * m.taken;
     }
-    const int standing = Standing(r, i), bestStanding = Standing(r, best);
-    if (standing > bestStanding) best = i;
+    if (Standing(r, m) > Standing(r, r.candidate[best])) best = i;
   }
   r.active = false;
-  return r.mend[best];
+  return r.candidate[best].mend;
 }
 
 }  // namespace velmo

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "check/collection.h"
+#include "check/meant.h"
 
 namespace velmo {
 
@@ -21,25 +22,47 @@ enum class MendKind : unsigned char {
   kTake,        // the line is of kind `kind`, which its puzzle lacks
   kCloseFirst,  // a line is missing before it: its puzzle is complete, and this line, of `kind`, begins the next
   kRekind,      // the earlier line of `kind` is of kind `to`, and this line is of `kind`
+  kSplit,       // the line is two joined: of `kind`, then of `then`
+  kNest,        // the line, of `kind`, begins a puzzle written inside the one collected, which goes on once it is complete
 };
 
+// A mend: the mistake it supposes, which the weighing reads, and what it
+// does to the puzzle being collected, which ApplyMend does in this order.
 struct Mend {
   MendKind how;
-  int kind;
-  int to;
-  bool placed;  // the line's text fits `kind` and goes into the record
-  bool whole;   // ... the whole of it: its kind digit was left out
+  bool closes;     // the puzzle collected is stored as it is, its lines missing
+  bool nests;      // ... or set aside until the puzzle the line begins is complete
+  int to;          // its line of `kind` is read as kind `to`; -1 for none
+  int kind;        // the line in error is taken as this kind; -1 where it is dropped
+  bool asWritten;  // ... the kind its digit says
+  bool placed;     // the line's text fits `kind` and goes into the record
+  unsigned char textAt;  // ... from here: 1 after its digit, 0 where its digit was left out, past a look-alike of it
+  int then;        // the rest of the line is taken after it as this kind; -1 for none
 };
+
+// A mend made on a puzzle being collected, VelmoCheck's or a candidate's
+// while the mends are weighed: `P` says what each step is to it.
+template <class P>
+void ApplyMend(P& p, const Mend& m) {
+  if (m.closes) CloseCollected(p);
+  if (m.nests) SetAside(p);
+  if (m.to >= 0) RekindCollected(p, m.kind, m.to);
+  TakeMended(p, m);
+  if (m.then >= 0) TakeRest(p, m);
+}
 
 // A puzzle line or a gap read while mends are weighed.
 struct Held {
   bool gap;
   bool error;  // a line in error whatever the mend (no kind, or the wrong length), already reported
   int kind;    // -1 for a line of no kind
+  int stands;  // for a line in error, the kind it stands for where its puzzle lacks that; -1 for none
+  int then;    // ... and the second's kind for two lines joined, else -1
+  bool afterReturn;  // ... joined where reading dropped a carriage return
   unsigned long line;
   std::size_t lead;
   std::size_t length;  // of the text after the digit; of the whole trimmed text for a line in error
-  char text[16];       // that text, with 16 readable bytes
+  char text[32];       // that text: 16 readable bytes of a puzzle line's, and up to 32 of a line in error's
 };
 
 // A line in error, as the mends read it.
@@ -55,6 +78,7 @@ struct ErrorLine {
   unsigned cornered;  // the kinds collected whose lines draw a corner warning as they are
   bool gapsSeparate;  // the file has so far kept its puzzles apart by gaps
   bool beforeAll;     // no puzzle line came before it
+  Meant meant;        // what its text proves its author meant, as its puzzle stands
 };
 
 constexpr int kLookahead = 32;
@@ -63,29 +87,32 @@ constexpr int kLookahead = 32;
 constexpr int kErrorsHeld = 3;
 constexpr int kMends = 16;
 
+// A mend being weighed: its collection, as VelmoDB would collect under it,
+// and its standing: the errors it leads to and the lines it takes in order,
+// then the gaps where its puzzles end, which count only while no gap falls
+// inside one.
+struct Candidate {
+  Mend mend;
+  Collecting kinds;
+  int score;
+  int ends;
+  bool inside;
+  unsigned char ref[5];  // the order its next puzzle is to keep where the file has none: the last it stored
+  bool haveRef;
+  bool carried;  // its puzzle holds lines collected before the error
+  int taken;     // lines of its puzzle taken since the error
+  bool nested;   // the puzzle collected before the error is set aside, as `outer`
+  Collecting outer;
+};
+
 struct Recovery {
   bool active;
   int mends;
-  Mend mend[kMends];
-  std::uint64_t listed[3];  // the mends listed, by how and kinds
-  // Each mend's collection, as kinds, and its standing: the errors it
-  // leads to and the lines it takes in order, then the gaps where its
-  // puzzles end, which count only while no gap falls inside one.
-  unsigned char have[kMends];
-  unsigned char order[kMends][5];
-  int lines[kMends];
-  int score[kMends];
-  int ends[kMends];
-  bool inside[kMends];
-  // The order its next puzzle is to keep: the file's, or else the last it stored.
-  unsigned char ref[kMends][5];
-  bool haveRef[kMends];
-  bool carried[kMends];  // its puzzle holds lines collected before the error
-  int taken[kMends];     // lines of its puzzle taken since the error
-  unsigned char pattern[5];
+  Candidate candidate[kMends];
+  std::uint64_t listed[4];  // the mends listed, by how and kinds
+  unsigned char pattern[5];  // the file's order of kinds
   bool havePattern;
-  unsigned char partial[5];  // the kinds collected before the error, in order
-  int partialLines;
+  Collecting partial;  // the kinds collected before the error
   bool gapsSeparate;
   // The line in error: where it is, and its trimmed text, with 16 readable
   // bytes after the digit, for the mend chosen to place.
@@ -93,7 +120,8 @@ struct Recovery {
   std::size_t errorLead;
   std::size_t errorLength;
   int errorKind;
-  char errorText[32];
+  char errorText[48];
+  std::size_t restAt;  // where the line's second part begins, for a mend that splits it
   bool twinAfterWeighed;  // the next puzzle line was looked at for a copy of it
   int held;
   int errors;  // lines in error among those held

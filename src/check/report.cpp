@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "cli/digits.h"
+#include "check/columns.h"
+#include "cli/names.h"
 
 namespace velmo {
 
@@ -81,13 +83,8 @@ void PutHex(Pieces& p, unsigned value) {
 
 void PutName(Pieces& p, const char* name) {
   for (const char* c = name; *c; ++c) {
-    const auto b = static_cast<unsigned char>(*c);
-    if (b < 0x20 || b == 0x7F) {
-      Put(p, "\\x", 2);
-      PutHex(p, b);
-    } else {
-      Put(p, *c);
-    }
+    char escaped[kEscapedByteMax];
+    Put(p, escaped, EscapeByte(static_cast<unsigned char>(*c), NameUse::kMessage, escaped));
   }
 }
 
@@ -175,23 +172,28 @@ void ShowLine(Reporter& r, const Place& at) {
     std::fputc(c == '\t' || (c >= 0x20 && c != 0x7F) ? c : '?', out);
   }
   std::fprintf(out, "\n%*s | ", width, "");
-  for (std::size_t i = 0; i + 1 < at.column && i < at.length; ++i) std::fputc(at.text[i] == '\t' ? '\t' : ' ', out);
+  // Under each character before the column as many blanks as it takes on
+  // the screen, its tabs as tabs: the caret under the column the diagnostic gives.
+  const std::size_t column = DisplayColumn(at.text, at.length, at.column, at.utf8);
+  std::size_t shown = 1;
+  for (std::size_t i = 0; i < at.length && shown < column; ++i) {
+    const std::size_t next = DisplayColumn(at.text, at.length, i + 2, at.utf8);
+    if (at.text[i] == '\t') {
+      std::fputc('\t', out);
+    } else {
+      for (std::size_t k = shown; k < next; ++k) std::fputc(' ', out);
+    }
+    shown = next;
+  }
   std::fprintf(out, "%s^%s\n", r.colour ? "\033[1;32m" : "", r.colour ? kReset : "");
 }
 
 }  // namespace
 
-void PrintFileName(std::FILE* out, const char* name) {
-  Pieces p;
-  p.out = out;
-  p.n = 0;
-  PutName(p, name);
-  Drain(p);
-}
-
 void ReportList(Reporter& r, const Place& at, Severity severity, const char* format, std::va_list args) {
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;
+  if (!r.out) return;
   Pieces p;
   p.out = r.out;
   p.n = 0;
@@ -201,7 +203,7 @@ void ReportList(Reporter& r, const Place& at, Severity severity, const char* for
   PutNumber(p, at.line);
   Put(p, ':');
   if (at.column > 0) {
-    PutNumber(p, at.column);
+    PutNumber(p, at.text ? DisplayColumn(at.text, at.length, at.column, at.utf8) : at.column);
     Put(p, ':');
   }
   Put(p, ' ');
@@ -227,7 +229,7 @@ void Tell(Voice& v, const Place& at, Severity severity, const char* format, std:
 }  // namespace
 
 void Say(Voice& v, Severity severity, std::size_t column, const char* format, ...) {
-  const Place at{v.file, v.line, column, column > 0 ? v.shown : nullptr, v.shownLength};
+  const Place at{v.file, v.line, column, column > 0 ? v.shown : nullptr, v.shownLength, v.utf8};
   std::va_list args;
   va_start(args, format);
   Tell(v, at, severity, format, args);
@@ -235,7 +237,12 @@ void Say(Voice& v, Severity severity, std::size_t column, const char* format, ..
 }
 
 void SayAt(Voice& v, unsigned long line, std::size_t column, Severity severity, const char* format, ...) {
-  const Place at{v.file, line, column, nullptr, 0};
+  if (column > 0 && v.indents) {
+    for (const Indents::Indent& i : v.indents->indent) {
+      if (i.line == line && column > i.bytes) column = i.column + (column - i.bytes - 1);
+    }
+  }
+  const Place at{v.file, line, column, nullptr, 0, v.utf8};
   std::va_list args;
   va_start(args, format);
   Tell(v, at, severity, format, args);

@@ -14,27 +14,38 @@ namespace velmo {
 enum class Severity { kError, kWarning, kNote };
 
 struct Reporter {
-  std::FILE* out;
+  std::FILE* out;  // null: counted, not written
   bool caret;   // show the source line and a caret under the column
   bool colour;  // ANSI colours, as compilers use them
   unsigned long errors;
   unsigned long warnings;
 };
 
-// Where a diagnostic points. `column` 0 gives none; `text`, when not null,
-// is the line as read (`length` bytes, no line feed), shown above the caret.
+// Where a diagnostic points. `column` 0 gives none, else a byte of the
+// line from 1, written as editors count columns; `text`, when not null, is
+// the line as read (`length` bytes, no line feed), shown above the caret,
+// and `column` is counted in it; `utf8` says the file is UTF-8.
 struct Place {
   const char* file;
   unsigned long line;
   std::size_t column;
   const char* text;
   std::size_t length;
+  bool utf8;
 };
 
-// A file's name as diagnostics give it: its control bytes as \xHH, so
-// that a name holding a line feed cannot split a diagnostic in two.
-// Backslashes stay, as Windows paths hold them.
-void PrintFileName(std::FILE* out, const char* name);
+// Lines indented with a tab, of late: a diagnostic on one decided after it
+// was read has no text to count its column in, and its column is the kind
+// digit's or later, after ASCII.
+struct Indents {
+  static constexpr unsigned kRoom = 64;
+  struct Indent {
+    unsigned long line;
+    std::size_t bytes;   // blanks before the text
+    std::size_t column;  // the column of the text's first byte
+  } indent[kRoom];
+  unsigned next;
+};
 
 VELMO_PRINTF(4, 0) void ReportList(Reporter& r, const Place& at, Severity severity, const char* format,
                                               std::va_list args);
@@ -51,6 +62,8 @@ struct Voice {
   unsigned long firstError;
   void (*before)(void* context);
   void* context;
+  bool utf8;          // the file is UTF-8, as far as it is read
+  Indents* indents;   // null for none
 };
 
 // What a voice was reading, kept while it speaks of a line read earlier.

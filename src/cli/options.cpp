@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/names.h"
 #include "cli/version.h"
 
 namespace velmo {
@@ -38,7 +39,9 @@ void PrintVersion(const char* program) {
 
 void UsageError(const char* program, const char* text, const char* arg) {
   if (arg) {
-    std::fprintf(stderr, "%s: %s '%s'\n", program, text, arg);
+    std::fprintf(stderr, "%s: %s '", program, text);
+    PrintName(stderr, arg, NameUse::kMessage);
+    std::fputs("'\n", stderr);
   } else {
     std::fprintf(stderr, "%s: %s\n", program, text);
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/digits.h"
+#include "cli/names.h"
 #include "layout/phrase.h"
 #include "source/record.h"
 
@@ -54,36 +55,29 @@ bool IsComment(const unsigned char* line, std::size_t length) {
   return length - i >= 2 && line[i] == '/' && line[i + 1] == '/';
 }
 
-// The input's name inside a comment line: bytes that could end, cut or
-// garble the line are escaped, and a long name keeps its end. `out` has
-// room for kNameRoom bytes; returns how many it holds.
-std::size_t EscapeName(const char* name, char* out) {
-  auto width = [](unsigned char c) -> std::size_t {
-    return c < 0x20 || c >= 0x7F ? 4 : c == '\\' ? 2 : 1;
-  };
+// The input's name inside a comment line, where a long name keeps its end.
+// `out` has room for kNameRoom bytes; returns how many it holds.
+std::size_t CommentName(const char* name, char* out) {
+  constexpr NameUse kUse = NameUse::kForeignComment;
   std::size_t start = std::strlen(name);
   std::size_t used = 0;
-  while (start > 0 && used + width(static_cast<unsigned char>(name[start - 1])) <= LayoutSpace::kNameRoom - 3) {
-    used += width(static_cast<unsigned char>(name[--start]));
+  while (start > 0 && used + EscapedWidth(static_cast<unsigned char>(name[start - 1]), kUse) <=
+                          LayoutSpace::kNameRoom - 3) {
+    used += EscapedWidth(static_cast<unsigned char>(name[--start]), kUse);
   }
   std::size_t n = 0;
   if (start > 0) {
     std::memcpy(out, "...", 3);
     n = 3;
   }
-  for (const char* p = name + start; *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (width(c) == 4) {
-      char escaped[4] = {'\\', 'x'};
-      Hex(escaped + sizeof escaped, c);
-      std::memcpy(out + n, escaped, sizeof escaped);
-      n += sizeof escaped;
-    } else {
-      if (c == '\\') out[n++] = '\\';
-      out[n++] = static_cast<char>(c);
-    }
-  }
+  for (const char* p = name + start; *p; ++p) n += EscapeByte(static_cast<unsigned char>(*p), kUse, out + n);
   return n;
+}
+
+// "NAME:LINE: error: " on the diagnostics, the name as messages give it.
+void ErrorAt(std::FILE* diagnostics, const char* name, unsigned long number) {
+  PrintName(diagnostics, name, NameUse::kMessage);
+  std::fprintf(diagnostics, ":%lu: error: ", number);
 }
 
 // A laid-out puzzle goes out in one write, not one for each piece.
@@ -124,7 +118,7 @@ InputEnd LayOutInput(std::FILE* in, const char* name, LayoutSpace& space, Layout
   lines.pos = lines.len = 0;
   lines.failed = false;
   LaidOut& laid = space.laid;
-  space.nameLength = EscapeName(name, space.name);
+  space.nameLength = CommentName(name, space.name);
   constexpr std::size_t kMark = LayoutSpace::kMark;
   unsigned long number = 0;
   std::size_t length;
@@ -142,7 +136,8 @@ InputEnd LayOutInput(std::FILE* in, const char* name, LayoutSpace& space, Layout
     }
     if (cut) {
       if (!IsComment(text, length)) {
-        std::fprintf(diagnostics, "%s:%lu: error: line is longer than %zu bytes\n", name, number, kPhraseLineMax);
+        ErrorAt(diagnostics, name, number);
+        std::fprintf(diagnostics, "line is longer than %zu bytes\n", kPhraseLineMax);
         run.refused = true;
       }
       continue;
@@ -150,14 +145,15 @@ InputEnd LayOutInput(std::FILE* in, const char* name, LayoutSpace& space, Layout
     switch (ReadPhrase(text, length, laid)) {
       case PhraseVerdict::kSkip: continue;
       case PhraseVerdict::kError:
-        std::fprintf(diagnostics, "%s:%lu: error: %s\n", name, number, laid.message);
+        ErrorAt(diagnostics, name, number);
+        std::fprintf(diagnostics, "%s\n", laid.message);
         run.refused = true;
         continue;
       case PhraseVerdict::kPuzzle: break;
     }
     if (run.puzzles == kMaxPuzzles) {
-      std::fprintf(diagnostics, "%s:%lu: error: too many puzzles: a database holds at most %u; nothing more is read\n",
-                   name, number, kMaxPuzzles);
+      ErrorAt(diagnostics, name, number);
+      std::fprintf(diagnostics, "too many puzzles: a database holds at most %u; nothing more is read\n", kMaxPuzzles);
       run.refused = true;
       run.full = true;
       break;

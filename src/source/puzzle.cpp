@@ -10,7 +10,7 @@ namespace velmo {
 
 void StartCollecting(Collector& c, std::FILE* outfile) {
   std::memset(c.puzzle, 0, sizeof c.puzzle);
-  std::memset(c.linecheck, 0, sizeof c.linecheck);
+  StartPuzzle(c.kinds);
   c.records = 0;
   c.outfile = outfile;
   c.batched = 0;
@@ -22,17 +22,9 @@ bool FlushRecords(Collector& c) {
   return n == 0 || WriteBytes(c.outfile, c.batch, n);
 }
 
-bool Complete(const unsigned char linecheck[5]) {
-  // Each mark is 0 or 1: the first four are all 1 when their word is.
-  std::uint32_t first;
-  std::memcpy(&first, linecheck, sizeof first);
-  return first == 0x01010101u && linecheck[4] == 1;
-}
-
-StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::size_t length) {
-  c.linecheck[puzzleline] = 1;
+StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::size_t length, unsigned long line) {
   PlaceLine(c.puzzle, puzzleline, what, length);
-  return Complete(c.linecheck) ? StorePuzzle(c) : StoreResult::kCollecting;
+  return Arrive(c.kinds, puzzleline, line) ? StorePuzzle(c) : StoreResult::kCollecting;
 }
 
 void MarkCorners(unsigned char puzzle[kRecordSize]) {
@@ -53,7 +45,7 @@ StoreResult StorePuzzle(Collector& c) {
     c.batched -= kTextBlock;
     std::memcpy(c.batch, c.batch + kTextBlock, c.batched);
   }
-  std::memset(c.linecheck, 0, sizeof c.linecheck);
+  StartPuzzle(c.kinds);
   // The board rows are written whole by the next puzzle, and their zero
   // bytes never change; only the category needs its zeros again.
   std::memset(c.puzzle + kRowSize * kCategoryRow, 0, kRowSize);

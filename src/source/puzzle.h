@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "source/collecting.h"
 #include "source/placeline.h"
 #include "source/record.h"
 #include "source/textreader.h"
@@ -16,7 +17,7 @@ namespace velmo {
 // off a page boundary costs the file system a split request.
 struct Collector {
   unsigned char puzzle[kRecordSize];  // the record being collected
-  unsigned char linecheck[5];         // 1 where that line kind has arrived
+  Collecting kinds;                   // the kinds that have arrived
   std::uint16_t records;              // puzzles stored, in the work file or on their way to it
   std::FILE* outfile;                 // the work file
   std::size_t batched;                // bytes in `batch`, not yet written
@@ -33,16 +34,13 @@ enum class StoreResult {
 void StartCollecting(Collector& c, std::FILE* outfile);
 
 // Copies `what`, the `length` characters after the kind digit, into row
-// `puzzleline` of the record; stores the record once all five kinds have
-// arrived. The text fits its row: 14 characters for a board row, at most 14
-// for the category.
-StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::size_t length);
+// `puzzleline` of the record, a line read on source line `line`; stores the
+// record once all five kinds have arrived. The text fits its row: 14
+// characters for a board row, at most 14 for the category.
+StoreResult AddPuzzleLine(Collector& c, int puzzleline, const char* what, std::size_t length, unsigned long line);
 
 // Writes the records still in the batch to the work file; false when it cannot.
 bool FlushRecords(Collector& c);
-
-// True once all five line kinds have arrived: the puzzle is complete.
-bool Complete(const unsigned char linecheck[5]);
 
 // Marks the corners, appends the record to the batch for the work file and
 // starts the next puzzle.

@@ -50,14 +50,14 @@ PassResult SourcePass(TextReader& in, Collector& c) {
     }
     const char* text = l.text + l.lead;
     int index = 0;
-    switch (TestLine(text, l.trimmed, c.linecheck, index)) {
+    switch (TestLine(text, l.trimmed, c.kinds.linecheck, index)) {
       case LineVerdict::kSkip: continue;
       case LineVerdict::kInvalidNumber: return End(c, PassEnd::kInvalidNumber, line);
       case LineVerdict::kInvalidLength: return End(c, PassEnd::kInvalidLength, line);
       case LineVerdict::kDuplicate: return End(c, PassEnd::kDuplicate, line);
       case LineVerdict::kPuzzleLine: break;
     }
-    switch (AddPuzzleLine(c, index, text + 1, l.trimmed - 1)) {
+    switch (AddPuzzleLine(c, index, text + 1, l.trimmed - 1, line)) {
       case StoreResult::kCollecting:
       case StoreResult::kStored: break;
       case StoreResult::kTooMany: return End(c, PassEnd::kTooMany, line);

@@ -75,10 +75,23 @@ TEST(VelmoCheck, Errors) {
   const Case cases[] = {
       {"a clean source", kClean + "\n// end\n" + kClean.substr(0, 16) + "2**Morning*Tex*\n" + kClean.substr(32), "", 0},
       {"a short row, indented", "1**************\n  2**Morning*Te*\n" + kRow + "4**************\n5x\n",
-       "2:17: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n", 1},
-      {"a long row", "1***************\n", "1:16: error: row 1 has 15 cells; a row needs exactly 14 (write a blank last cell as '*')\n", 1},
+       "2:17: error: row 2 has 13 cells; a row needs exactly 14\n", 1},
+      // A fix is offered only where VelmoDB takes the line once it is made.
+      {"a blank last cell that trimming took", "1**************\n2**Morning*Tea \t\n" + kRow + "4**************\n5x\n",
+       "2:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n", 1},
+      {"... in a row of a kind its puzzle has", "1**************\n2**Morning*Tea*\n2**Morning*Tea \n",
+       "3:15: error: row 2 has 13 cells; a row needs exactly 14\n", 1},
+      {"a long row", "1***************\n", "1:16: error: row 1 has 15 cells; a row needs exactly 14\n", 1},
+      {"a row of 14 characters in UTF-8", "1**************\n2**Caf\xC3\xA9*Tea****\n",
+       "2:15: error: row 2 has 15 cells; a row needs exactly 14 (its cells are written in UTF-8: save the file as "
+       "Windows-1252)\n",
+       1},
       {"a long category", "5Seventeen letters\n", "1:16: error: category has 17 characters; at most 14\n", 1},
-      {"a wrong kind", "\t7abc\n", "1:2: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n", 1},
+      {"a category of 13 characters in UTF-8", "5Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e!\n",
+       "1:13: error: category has 16 characters; at most 14 (its characters are written in UTF-8: save the file as "
+       "Windows-1252)\n",
+       1},
+      {"a wrong kind", "\t7abc\n", "1:9: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n", 1},
       {"a byte as kind", "\xE9t\xE9\n",
        "1:1: error: byte 0xE9 is not a line kind: puzzle lines start with 1 to 5, comments with //\n", 1},
       {"a byte-order mark", "\xEF\xBB\xBF" + kClean,
@@ -103,9 +116,52 @@ TEST(VelmoCheck, Errors) {
   for (const Case& c : cases) ExpectDiagnostics(c);
 }
 
+// A file in UTF-16 is named once, as an error where VelmoDB stops and a
+// warning where it reads on, and the status says it cannot be used.
+TEST(VelmoCheck, Utf16IsNamedOnce) {
+  const auto utf16 = [](const std::string& text, bool little, bool mark) {
+    std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (char ch : text) out += little ? std::string{ch, '\0'} : std::string{'\0', ch};
+    return out;
+  };
+  const std::string rowsFirst = kClean, categoryFirst = "5Daily Ritual\r\n" + kClean.substr(0, 64);
+  const std::string said = "the file is in UTF-16 (%s), and VelmoDB reads one byte a character: every other byte is "
+                           "a NUL, which ends a line's text, so it cannot use the file as it is: save it as "
+                           "Windows-1252\n";
+  struct Utf16Case {
+    const std::string& text;
+    bool little, mark;
+    const char* how;
+    const char* where;  // VelmoDB's stop, or a warning's line
+  } const cases[] = {
+      {rowsFirst, true, false, "little-endian", "1:1: error: "},
+      {categoryFirst, true, false, "little-endian", "1: warning: "},
+      {categoryFirst, true, true, "little-endian, with a byte-order mark", "1:1: error: "},
+      {rowsFirst, false, false, "big-endian", "1: warning: "},
+      {rowsFirst, false, true, "big-endian, with a byte-order mark", "1:1: error: "},
+  };
+  for (const Utf16Case& c : cases) {
+    Sandbox box;
+    box.Put("in.vdb", utf16(c.text, c.little, c.mark));
+    const RunResult r = RunVelmoCheck(box, {"in.vdb"});
+    std::string text = said;
+    text.replace(text.find("%s"), 2, c.how);
+    EXPECT_EQ(r.out, "in.vdb:" + std::string(c.where) + text) << c.how;
+    EXPECT_EQ(r.status, 1) << c.how;
+    const bool stops = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"}).out.find(" on line 1!") != std::string::npos;
+    EXPECT_EQ(stops, std::string(c.where).find("error") != std::string::npos) << c.how;
+  }
+}
+
 TEST(VelmoCheck, Warnings) {
   const Case cases[] = {
-      {"no line feed at the end", kClean + "// end", "6: warning: the last line has no line feed, so VelmoDB ignores it: end it with a line feed\n", 0},
+      {"no line feed after the line that completes a puzzle", kClean.substr(0, kClean.size() - 1),
+       "1: warning: puzzle begun on line 1 is incomplete at the end: it lacks kind 5, so VelmoDB drops it\n"
+       "5: warning: the last line has no line feed, so VelmoDB ignores it: end it with a line feed\n",
+       0},
+      {"no line feed after a line VelmoDB would refuse", kClean + "7 the end",
+       "6: warning: the last line has no line feed, so VelmoDB ignores it\n", 0},
+      {"no line feed after a comment, which is ignored either way", kClean + "// end", "", 0},
       {"blanks without a line feed are nothing", kClean + "  ", "", 0},
       {"an incomplete puzzle at the end", kClean + "// next\n2**Morning*Tea*\n4**************\n",
        "7: warning: puzzle begun on line 7 is incomplete at the end: it lacks kinds 1, 3 and 5, so VelmoDB drops it\n", 0},
@@ -132,6 +188,10 @@ TEST(VelmoCheck, Warnings) {
        "2:11: warning: control byte 0x01 in row 2 is stored as it is; the handheld cannot show it\n", 0},
       {"UTF-8 on the board", "1**************\n2**Caf\xC3\xA9*Tea***\n" + kClean.substr(32),
        "2:7: warning: '\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
+       "Latin character set, close to Windows-1252: it shows as 2 wrong characters\n",
+       0},
+      {"UTF-8 in the category, which saved in Windows-1252 still fits", kClean.substr(0, 64) + "5Caf\xC3\xA9\n",
+       "5:5: warning: '\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
        "Latin character set, close to Windows-1252: it shows as 2 wrong characters; save the file as Windows-1252\n",
        0},
       {"Windows-1252 on the board is right", "1**************\n2**Caf\xE9*Tea****\n" + kClean.substr(32), "", 0},
@@ -189,7 +249,7 @@ TEST_P(OneMistake, OneDiagnostic) {
     bool first = true;  // one diagnostic in the file's first puzzle too
   } const mistakes[] = {
       {"a short row", [](Lines p) { p[1].pop_back(); return p; },
-       "102:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"},
+       "102:15: error: row 2 has 13 cells; a row needs exactly 14\n"},
       {"a wrong kind digit", [](Lines p) { p[2][0] = '7'; return p; },
        "103:1: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       {"a wrong first digit", [](Lines p) { p[0][0] = '7'; return p; },
@@ -205,7 +265,7 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"a stray line of text", [](Lines p) { p.insert(p.begin() + 1, Title()); return p; },
        "102:1: error: 'P' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       {"a stray line led by the next line's kind", [](Lines p) { p.insert(p.begin() + 1, "2 more to come"); return p; },
-       "102:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"},
+       "102:15: error: row 2 has 13 cells; a row needs exactly 14\n"},
       {"a stray line before the puzzle", [](Lines p) { p.insert(p.begin(), Title()); return p; },
        "101:1: error: 'P' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
       // First in a file, a line of text that fits a category is as likely a title.
@@ -222,6 +282,35 @@ TEST_P(OneMistake, OneDiagnostic) {
        "104:1: error: line kind 4 came twice before its puzzle was complete (first on line 103)\n"},
       {"row 3 typed as a line of no kind", [](Lines p) { Kind(p, '3')[0] = 'x'; return p; },
        "103:1: error: 'x' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"},
+      {"two lines joined", [](Lines p) { p[1] += p[2]; p.erase(p.begin() + 2); return p; },
+       "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here "
+       "(break the line before it)\n"},
+      {"the last two lines joined", [](Lines p) { p[3] += p[4]; p.pop_back(); return p; },
+       "104:16: error: row 4 has 21 cells; a row needs exactly 14: it is row 4 joined to the category, which begins "
+       "here (break the line before it)\n"},
+      {"two lines parted by a lone carriage return", [](Lines p) { p[1] += "\r" + p[2]; p.erase(p.begin() + 2); return p; },
+       "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here, "
+       "after a carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)\n"},
+      {"row 3's digit typed full-width", [](Lines p) { Kind(p, '3').replace(0, 1, "\xEF\xBC\x93"); return p; },
+       "103:1: error: byte 0xEF is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
+       "full-width 3, which looks like row 3's digit (type the digit)\n"},
+      {"row 1's digit typed as a letter l", [](Lines p) { Kind(p, '1')[0] = 'l'; return p; },
+       "101:1: error: 'l' is not a line kind: puzzle lines start with 1 to 5, comments with //; it looks like row 1's "
+       "digit 1 (type the digit)\n"},
+      {"a no-break space before row 3", [](Lines p) { Kind(p, '3').insert(0, "\xC2\xA0"); return p; },
+       "103:1: error: byte 0xC2 is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
+       "no-break space before row 3's digit (delete it)\n"},
+      {"a puzzle pasted inside another, after its first line",
+       [](Lines p) {
+         // Another puzzle's lines in the same order of kinds.
+         const Lines other = CleanPuzzle(99);
+         Lines pasted;
+         for (const std::string& line : p) pasted.push_back(other[static_cast<std::size_t>(line[0] - '1')]);
+         p.insert(p.begin() + 1, pasted.begin(), pasted.end());
+         return p;
+       },
+       "102:1: error: line kind 1 came twice before its puzzle was complete (first on line 101); the puzzle begun on "
+       "line 101 lacks kinds 2, 3, 4 and 5\n"},
       {"the first line left out: VelmoDB pairs two puzzles", [](Lines p) { p.erase(p.begin()); return p; },
        "101: warning: puzzle begun on line 101 lacks kind 1: VelmoDB completes it with line 105 of the next puzzle "
        "and pairs every puzzle after it out of step\n"},
@@ -322,6 +411,17 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and "
        "every puzzle after it out of step\n",
        0},
+      {"a category before the first puzzle, apart from it: every category one puzzle late",
+       "5Animals\n\n" + a + "\n" + b + "\n" + puzzle("c", "12345"),
+       "1: warning: line 1 stands apart before the first puzzle: VelmoDB pairs it with lines of the puzzle after it, "
+       "and every puzzle after that out of step, which leaves lines over at the end\n",
+       0},
+      {"... but where each category stands apart before its rows, only that lines are left over",
+       "5Animals\n\n" + puzzle("a", "1234") + "\n5Cat b\n\n" + puzzle("b", "1234") + "\n5Dogs\n",
+       "15: warning: puzzle begun on line 15 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops "
+       "it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
+       0},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
@@ -397,15 +497,16 @@ TEST_P(FirstErrors, AreVelmoDBsErrors) {
     const RunResult check = RunVelmoCheck(box, {"in.vdb"});
     const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
     const std::size_t on = db.out.find(" on line ");
-    ASSERT_EQ(check.status == 1, on != std::string::npos) << source << check.out << db.out;
+    const std::string told = source + Described("VelmoCheck", check) + Described("VelmoDB", db);
+    ASSERT_EQ(check.status == 1, on != std::string::npos) << told;
     if (on == std::string::npos) continue;
     ++errors;
     const std::string line = db.out.substr(on + 9, db.out.find('!', on) - on - 9);
     const std::size_t first = check.out.find(": error: ");
-    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(first, std::string::npos) << told;
     const std::size_t begin = check.out.rfind('\n', first) == std::string::npos ? 0 : check.out.rfind('\n', first) + 1;
     const std::string head = check.out.substr(begin, first - begin);
-    EXPECT_EQ(head.substr(0, head.rfind(':')), "in.vdb:" + line) << source << check.out << db.out;
+    EXPECT_EQ(head.substr(0, head.rfind(':')), "in.vdb:" + line) << told;
   }
   EXPECT_GT(errors * kParts, 50);
 }
@@ -502,20 +603,78 @@ std::string RunOnTerminal(const Sandbox& box, const std::vector<std::string>& ar
   return std::regex_replace(out, std::regex("\r\n"), "\n");
 }
 
+// Columns as editors count them: Vim, reading the diagnostics by the entry
+// FILE:LINE:COLUMN: MESSAGE with the column taken as editors count it
+// (%v: a tab to the next multiple of 8, a character as its width), puts
+// its cursor on the cell each diagnostic names.
+TEST(VelmoCheck, ColumnsLandOnTheCellInAnEditor) {
+  Sandbox box;
+  if (RunCommand(box, {"sh", "-c", "command -v vim"}).status != 0) GTEST_SKIP() << "vim is not installed";
+  box.Put("land.vim",
+          "set nocompatible encoding=utf-8 fileencodings=utf-8,latin1\n"
+          "set errorformat=%f:%l:%v:\\ %m\n"
+          "cfile err.txt\n"
+          "let landed = []\n"
+          "for i in range(1, len(getqflist()))\n"
+          "  if getqflist()[i - 1].valid\n"
+          "    exe 'cc ' . i\n"
+          "    call add(landed, matchstr(getline('.'), '\\%' . col('.') . 'c.'))\n"
+          "  endif\n"
+          "endfor\n"
+          "call writefile(landed, 'landed.txt')\n"
+          "qa!\n");
+  const auto with = [](std::size_t row, const std::string& line) {
+    Lines lines = {"1**************", "2**Morning*Tea*", "3*On The Porch!", "4**************", "5Daily Ritual"};
+    lines[row] = line;
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+  };
+  struct Landing {
+    const char* why;
+    std::string source;
+    std::string cells;  // what the cursor lands on, a line for each diagnostic with a column
+  } const cases[] = {
+      {"a tab before the kind", "\t7abc\n", "7\n"},
+      {"tabs before a corner", with(0, " \t \t1A*************"), "A\n"},
+      {"a tab in a row, then a UTF-8 letter", with(1, "2**Morn\tng\xC3\xA9Te*"), "\t\n\xC3\xA9\n"},
+      {"a wide character before a corner", with(3, "4*\xE4\xB8\xAD*********Z"), "Z\n"},
+      {"a combining mark before a corner", with(3, "4*e\xCC\x81*********Z"), "Z\n"},
+      {"a tab after a UTF-8 letter", with(4, "5Caf\xC3\xA9\tau lait"), "\xC3\xA9\n\t\n"},
+      {"Windows-1252 letters, a byte a column", with(3, "4*\xE9\xE8*********\xC0Z"), "Z\n"},
+      {"Windows-1252, then a tab", with(0, "\t1*\xE9\t**********A"), "\t\nA\n"},
+  };
+  for (const Landing& c : cases) {
+    box.Put("in.vdb", c.source);
+    box.Put("err.txt", RunVelmoCheck(box, {"in.vdb"}).out);
+    box.Put("landed.txt", "");
+    const RunResult vim = RunCommand(box, {"vim", "-u", "NONE", "-i", "NONE", "-N", "-es", "-S", "land.vim"});
+    EXPECT_EQ(box.Get("landed.txt"), c.cells) << c.why << ":\n" << box.Get("err.txt") << Described("vim", vim);
+  }
+}
+
 TEST(VelmoCheck, TerminalShowsTheLineAndACaret) {
   SKIP_ON_WINDOWS("a pseudo-terminal");
   SKIP_ON_WEB("a pseudo-terminal: the page has none, and under Node.js every stream looks like one");
   Sandbox box;
   box.Put("in.vdb", "1**************\n\t2**Morning*Te*\n");
   EXPECT_EQ(RunOnTerminal(box, {"in.vdb"}, true),
-            "in.vdb:2:16: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n"
+            "in.vdb:2:23: error: row 2 has 13 cells; a row needs exactly 14\n"
             "     2 | \t2**Morning*Te*\n"
             "       | \t              ^\n"
             "1 error and 0 warnings.\n");
   const std::string coloured = RunOnTerminal(box, {"in.vdb"}, false);
-  EXPECT_NE(coloured.find("\033[1min.vdb:2:16: \033[1;31merror:\033[0m row 2 has 13 cells"), std::string::npos)
+  EXPECT_NE(coloured.find("\033[1min.vdb:2:23: \033[1;31merror:\033[0m row 2 has 13 cells"), std::string::npos)
       << coloured;
   EXPECT_NE(coloured.find("\033[1;32m^\033[0m"), std::string::npos) << coloured;
+  // Under a wide character two blanks, under a combining mark none.
+  box.Put("in.vdb", "4*\xE4\xB8\xAD" "e\xCC\x81******Z\n");
+  const std::string shown = RunOnTerminal(box, {"in.vdb"}, true);
+  EXPECT_EQ(shown.substr(0, shown.find("in.vdb:1: warning: puzzle begun")),
+            "in.vdb:1:12: warning: corner cell holds 'Z'; the corners are not part of the board, and VelmoDB stores "
+            "them as '*'\n"
+            "     1 | 4*\xE4\xB8\xAD" "e\xCC\x81******Z\n"
+            "       |            ^\n");
 }
 
 }  // namespace

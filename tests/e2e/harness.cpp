@@ -164,6 +164,11 @@ RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, R
   return result;
 }
 
+std::string Described(const char* program, const RunResult& r) {
+  return std::string(program) + " exited " + std::to_string(r.status) + "\n--- standard output:\n" + r.out +
+         "--- standard error:\n" + r.err + "---\n";
+}
+
 RunResult RunVelmoDB(const Sandbox& box, const std::vector<std::string>& args, RunOptions options) {
   return RunProgram(ProgramUnderTest(), box, args, options);
 }

@@ -28,6 +28,9 @@ struct RunResult {
   int status;  // the exit status, or 128 + the signal
 };
 
+// What a run gave, for a failed assertion: its status, then both streams.
+std::string Described(const char* program, const RunResult& r);
+
 struct RunOptions {
   long long fileSizeLimit = -1;  // RLIMIT_FSIZE for the child
   bool signalsIgnored = true;    // SIGXFSZ ignored under a limit; else it and SIGPIPE as a shell leaves them

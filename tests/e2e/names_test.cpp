@@ -37,6 +37,39 @@ TEST(Names, NonAsciiFileNames) {
   EXPECT_EQ(check.out.rfind(source + ":1:2: warning: corner cell holds 'a'", 0), 0u) << check.out;
 }
 
+// Every companion writes a name in its messages by one rule: control bytes
+// as \xHH, so that no name splits a message, and every other byte as it
+// is, so that an editor opens the file named.
+TEST(Names, EveryCompanionEscapesANameAlike) {
+  SKIP_ON_WINDOWS("control bytes in file names");
+  const std::string odd = "a\nb\\c\x1B\xC3\xA4.txt", missing = "no\tsuch";
+  const std::string shown = "a\\x0Ab\\c\\x1B\xC3\xA4.txt", missingShown = "no\\x09such";
+  Sandbox box;
+  box.Put(odd, "no bar\n");
+  struct Case {
+    RunResult (*run)(const Sandbox&, const std::vector<std::string>&, RunOptions);
+    std::vector<std::string> args;
+    std::string out, err;
+  } const cases[] = {
+      {RunVelmoCheck, {odd, missing},
+       shown + ":1:1: error: 'n' is not a line kind: puzzle lines start with 1 to 5, comments with //\n",
+       "VelmoCheck: " + missingShown + ": No such file or directory\n1 error and 0 warnings.\n"},
+      {RunVelmoLayout, {odd, missing}, "",
+       shown + ":1: error: no '|' between category and phrase: write CATEGORY | PHRASE\nVelmoLayout: " +
+           missingShown + ": No such file or directory\n"},
+      {RunVelmoDump, {odd}, "",
+       "ERROR:  " + shown + " is no puzzle database: the file is too short for a database header!\n\n"},
+      {RunVelmoDump, {missing}, "", "ERROR:  Unable to open " + missingShown + "!\n\n"},
+      {RunVelmoDump, {"--" + odd}, "",
+       "VelmoDump: unrecognized option '--" + shown + "'\nTry 'VelmoDump --help' for more information.\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = c.run(box, c.args, {});
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
+  }
+}
+
 // The database's name is replaced; another hard link to the old file keeps
 // the old bytes, as with any editor that saves by renaming.
 TEST(Names, AHardLinkedDatabaseIsReplacedByName) {

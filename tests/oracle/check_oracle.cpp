@@ -1,359 +1,296 @@
-// VelmoCheck against VelmoDB on generated sources whose every line is tagged
-// with the puzzle it was written in. Each source is a pack of clean puzzles,
-// in one order of kinds or each in its own, with blank and comment lines
-// between puzzles, anywhere, or nowhere, and with 0 to 4 mistakes of the
-// kinds authors make. The oracle is the real source pass: what it stores,
-// read back from the work file, and the lines it names as the mistakes are
-// fixed one after the other, as an author fixes them: the mistake on the line
-// VelmoDB names, or the last before it.
+// VelmoCheck judged by VelmoDB on the mistakes authors make, a family of
+// mistakes a row. Each source is a pack of clean puzzles whose every line
+// knows the puzzle it was written in, and its mistakes; the judge is the
+// real source pass, traced line by line, on the source and on the source as
+// its author fixes, one after another, the mistake VelmoDB's message leads
+// to. For each family it counts the sources where VelmoCheck
 //
-//   check_oracle [SOURCES [SEED]]
+//   untrue       says what the file does not bear out: a pairing claim or
+//                an end-of-file claim that what VelmoDB stores of the fixed
+//                file disproves, a count or a line of the wrong kind, a fix
+//                that VelmoDB's line test refuses once applied, or nothing
+//                at all where the file proves VelmoDB stores amiss;
+//   first-error  gives its first error elsewhere than VelmoDB stops;
+//   missed       never names a line that VelmoDB names as the mistakes are
+//                fixed in turn;
+//   cascades     says more than the mistakes call for (one diagnostic each,
+//                two for a wrapped row and for a last puzzle line without
+//                its line feed, none for a mistake VelmoDB takes as meant),
+//                leaving out sources whose lines cannot tell two readings
+//                apart: a mistake that adds, removes or moves whole puzzle
+//                lines, in a pack with no blank or comment line between its
+//                puzzles and each puzzle in its own order of kinds, where as
+//                many other mistakes make the same file. What VelmoCheck
+//                says past its first error in such a source rests on a mend
+//                no file can prove wrong, and is not judged either.
 //
-// prints each measure with its goal, "met" or "MISSED", and exits with 1
-// when VelmoCheck said something untrue: a pairing warning on a source
-// stored as written, or a first error where VelmoDB does not stop. The
-// others measure how well the recovery guesses, and are for the benchmark.
+// Besides, the sources where an error's column is not its cell's, counted
+// in bytes (cols-bytes) and as editors count (cols-editor: a tab to the next
+// multiple of 8; in a valid UTF-8 file a character as its width). Where no
+// tab or UTF-8 letter stands before the cell the two agree.
+//
+//   check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...]
+//                [--show N] [--texts] [--passing]
+//
+// SOURCES is per family (default 2000). An ITEM is FAMILY (its untrue,
+// first-error and missed) or FAMILY/MEASURE+MEASURE..., a MEASURE one of
+// those three, one thing untrue statements say (silent, count, fix-star,
+// fix-1252, fix-break, fix-lf, pairing, at-end), cols-bytes or cols-editor;
+// FAMILY "all" is every family. The run exits with 1 when an enforced
+// measure of a family is not 0; the others are measured and printed, with
+// the measures that fail (a untrue, b first-error, c missed). --passing
+// prints the measures each family meets, as an ITEM list; --show the first
+// N sources of each family that fail a measure, with what VelmoCheck said
+// and why; --texts what VelmoCheck says in each family, its numbers and
+// quotes left out, and how often, to read new texts by.
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
-#include <random>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "check/checker.h"
-#include "memory_streams.h"
+#include "families.h"
+#include "judge.h"
 
 namespace {
 
-using namespace velmofuzz;
+using namespace oracle;
 
-// A written line: its text, and the puzzle it was written in (-1 for none).
-struct Written {
-  std::string text;
-  int puzzle;
+struct Row {
+  unsigned long byKind[kUntrueKinds] = {};
+  unsigned long sources = 0, untrue = 0, firstError = 0, missed = 0, cascades = 0, judged = 0, columnBytes = 0, columnEditor = 0;
 };
 
-enum Mistake {
-  kShortRow,
-  kLongRow,
-  kLongCategory,
-  kOtherKind,      // a kind digit typed as another kind
-  kLeftOut,        // a line left out
-  kDoubled,        // a line written twice
-  kStray,          // a line of text among the puzzles
-  kNoDigit,        // a category written without its 5
-  kNotAKind,       // a kind digit typed as a digit of no kind
-  kByteOrderMark,  // the file saved with a UTF-8 byte-order mark
-  kHeading,        // a long heading led by a digit before the first puzzle
-  kMistakes
-};
-
-const char* const kMistakeNames[kMistakes] = {"a short row",        "a long row",       "a long category",
-                                              "a kind typed as another", "a line left out", "a line written twice",
-                                              "a stray line",       "a category without its 5", "a digit of no kind",
-                                              "a byte-order mark",  "a long heading"};
-
-// One mistake: at written line `at` (before it for an insertion), the text it
-// puts there; an empty `text` with `remove` leaves the line out.
-struct Edit {
-  Mistake kind;
-  std::size_t at;
-  bool insert;
-  bool remove;
-  std::string text;
-};
-
-struct Source {
-  std::vector<Written> lines;  // as written, before any mistake
-  std::vector<Edit> edits;     // in the order of their lines
-  int puzzles;
-  bool oneOrder;
-};
-
-std::string Tag(int puzzle) {
-  char tag[8];
-  std::snprintf(tag, sizeof tag, "p%05d", puzzle);
-  return tag;
-}
-
-// Five lines of which every one names its puzzle, so that a stored record
-// shows which written puzzle each row came from; no line draws a warning.
-std::vector<std::string> PuzzleLines(int puzzle) {
-  const std::string t = Tag(puzzle);
-  return {"1*" + t + "aaaaaa*", "2" + t + "bbbbbbbb", "3" + t + "cccccccc", "4*" + t + "dddddd*", "5cat " + t};
-}
-
-Source Generate(std::mt19937_64& rng, int mistakes) {
-  Source s;
-  s.puzzles = 2 + static_cast<int>(rng() % 30);
-  s.oneOrder = rng() % 2 == 0;
-  const int gaps = static_cast<int>(rng() % 4);  // none, between puzzles, anywhere, between and sometimes inside
-  int order[5] = {0, 1, 2, 3, 4};
-  std::shuffle(order, order + 5, rng);
-  const auto gap = [&] { return Written{rng() % 2 ? "" : "// note", -1}; };
-  if (gaps == 1 && rng() % 2) s.lines.push_back({"// the pack", -1});
-  for (int p = 0; p < s.puzzles; ++p) {
-    if (!s.oneOrder) std::shuffle(order, order + 5, rng);
-    const std::vector<std::string> lines = PuzzleLines(p);
-    if (p > 0 && (gaps == 1 || gaps == 3)) s.lines.push_back(gap());
-    for (int i = 0; i < 5; ++i) {
-      if (i > 0 && (gaps == 2 || gaps == 3) && rng() % (gaps == 2 ? 5 : 12) == 0) s.lines.push_back(gap());
-      s.lines.push_back({lines[static_cast<std::size_t>(order[i])], p});
+// The bytes of a source as a person reads them: each line numbered, its
+// control and high bytes as \xHH.
+void ShowFile(const std::string& bytes) {
+  unsigned long line = 1;
+  std::printf("%5lu| ", line);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n') {
+      std::printf("\n");
+      if (i + 1 < bytes.size()) std::printf("%5lu| ", ++line);
+    } else if (c == '\t') {
+      std::printf("\\t");
+    } else if (c < 0x20 || c >= 0x7F) {
+      std::printf("\\x%02X", c);
+    } else {
+      std::putchar(c);
     }
   }
-  // Distinct lines, each a puzzle line, for the mistakes.
-  std::set<std::size_t> used;
-  for (int m = 0; m < mistakes; ++m) {
-    std::size_t at;
-    do at = rng() % s.lines.size();
-    while (s.lines[at].puzzle < 0 || used.count(at));
-    used.insert(at);
-    Edit e{static_cast<Mistake>(rng() % kMistakes), at, false, false, s.lines[at].text};
-    std::string& t = e.text;
-    const bool row = t[0] != '5';
-    switch (e.kind) {
-      case kShortRow: case kLongRow: case kLongCategory:
-        e.kind = row ? (rng() % 2 ? kShortRow : kLongRow) : kLongCategory;
-        if (e.kind == kShortRow) t.erase(1 + rng() % 14, 1);
-        else if (e.kind == kLongRow) t.insert(1 + rng() % 14, "x");
-        else t += " and more";
-        break;
-      case kOtherKind: {
-        char other;
-        do other = static_cast<char>('1' + rng() % 5);
-        while (other == t[0]);
-        t[0] = other;
-        break;
-      }
-      case kLeftOut: e.remove = true; break;
-      case kDoubled: e.insert = true; break;
-      case kStray: e.insert = true; t = rng() % 2 ? "Puzzles for March" : "More to come"; break;
-      case kNoDigit:
-        if (row) { t[0] = static_cast<char>('6' + rng() % 4); e.kind = kNotAKind; }
-        else t.erase(0, 1);
-        break;
-      case kNotAKind: t[0] = "06789"[rng() % 5]; break;
-      case kByteOrderMark: case kHeading:
-        if (used.count(0) && at != 0) { --m; used.erase(at); continue; }
-        at = e.at = 0;
-        used.insert(0);
-        if (e.kind == kByteOrderMark) { t = "\xEF\xBB\xBF" + s.lines[0].text; }
-        else { e.insert = true; t = "5th set of puzzles: animals"; }
-        break;
-      case kMistakes: break;
+  if (!bytes.empty() && bytes.back() != '\n') std::printf("   (no line feed)\n");
+}
+
+// A diagnostic's text without its place, numbers and quoted characters.
+std::string Shape(const std::string& diagnostic) {
+  std::size_t from = diagnostic.find(": error: ");
+  if (from == std::string::npos) from = diagnostic.find(": warning: ");
+  std::string out;
+  bool quoted = false;
+  for (std::size_t i = from == std::string::npos ? 0 : from + 2; i < diagnostic.size(); ++i) {
+    const char c = diagnostic[i];
+    if (c == '\'') {
+      quoted = !quoted;
+      if (quoted) out += "'C'";
+    } else if (quoted) {
+    } else if (c >= '0' && c <= '9') {
+      if (out.empty() || out.back() != 'N') out += 'N';
+    } else {
+      out += c;
     }
-    s.edits.push_back(e);
   }
-  std::sort(s.edits.begin(), s.edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
-  return s;
+  return out;
 }
 
-// The source with the edits still `active`: its text, for each of its lines
-// the line of the source with every edit (0 for a line that one lacks: a
-// line left out, now restored), and for each active edit the line it is on
-// (for a line left out, the line after it).
-struct Built {
-  std::string text;
-  std::vector<unsigned long> reference;
-  std::vector<unsigned long> editLine;
-};
+// The measures a gate can hold a family to: the three, and what the
+// untrue statements say, one by one.
+std::vector<std::string> Measures() {
+  std::vector<std::string> all{"untrue", "first-error", "missed"};
+  for (int k = 0; k < kUntrueKinds; ++k) all.push_back(kUntrueNames[k]);
+  all.push_back("cols-bytes");
+  all.push_back("cols-editor");
+  return all;
+}
 
-// Calls `emit` with each line of the source with the `active` edits, and
-// its identity: a written line's index, or -1 - e for edit e's insertion;
-// `mark` with each active edit as its line comes.
-template <typename Emit, typename Mark>
-void Lines(const Source& s, const std::vector<bool>& active, Emit emit, Mark mark) {
-  std::size_t e = 0;
-  for (std::size_t i = 0; i < s.lines.size(); ++i) {
-    std::string text = s.lines[i].text;
-    bool shown = true;
-    for (; e < s.edits.size() && s.edits[e].at == i; ++e) {
-      if (!active[e]) continue;
-      const Edit& edit = s.edits[e];
-      mark(e);
-      if (edit.insert) emit(-1 - static_cast<long>(e), edit.text);
-      else if (edit.remove) shown = false;
-      else text = edit.text;
+// Whether `list` enforces `measure` of family `name`: comma-separated
+// items FAMILY (its untrue, first-error and missed) or FAMILY/M+M..., with
+// FAMILY "all" for every family.
+bool Enforced(const std::string& list, const char* name, const std::string& measure) {
+  for (std::size_t from = 0; from < list.size();) {
+    std::size_t comma = list.find(',', from);
+    if (comma == std::string::npos) comma = list.size();
+    const std::string item = list.substr(from, comma - from);
+    from = comma + 1;
+    const std::size_t slash = item.find('/');
+    const std::string family = item.substr(0, slash);
+    if (family != "all" && family != name) continue;
+    if (slash == std::string::npos) {
+      if (measure == "untrue" || measure == "first-error" || measure == "missed") return true;
+      continue;
     }
-    if (shown) emit(static_cast<long>(i), text);
+    const std::string measures = "+" + item.substr(slash + 1) + "+";
+    if (measures.find("+" + measure + "+") != std::string::npos) return true;
   }
+  return false;
 }
-
-Built Build(const Source& s, const std::vector<bool>& active) {
-  std::vector<unsigned long> written(s.lines.size(), 0), inserted(s.edits.size(), 0);
-  unsigned long line = 0;
-  Lines(s, std::vector<bool>(s.edits.size(), true), [&](long id, const std::string&) {
-    ++line;
-    (id >= 0 ? written[static_cast<std::size_t>(id)] : inserted[static_cast<std::size_t>(-1 - id)]) = line;
-  }, [](std::size_t) {});
-  Built b;
-  b.editLine.assign(s.edits.size(), 0);
-  Lines(s, active, [&](long id, const std::string& text) {
-    b.text += text + "\n";
-    b.reference.push_back(id >= 0 ? written[static_cast<std::size_t>(id)] : inserted[static_cast<std::size_t>(-1 - id)]);
-  }, [&](std::size_t e) { b.editLine[e] = b.reference.size() + 1; });
-  return b;
-}
-
-// The line the real pass stops at, 0 for none; and whether every record it
-// stored holds one written puzzle's lines.
-struct Stored {
-  unsigned long error;
-  bool asWritten;
-  unsigned records;
-};
-
-Stored RunVelmoDB(const std::string& text, int puzzles) {
-  static Sink work;
-  const Pass pass = RunSourcePass(text.data(), text.size(), work);
-  const bool error = pass.result.end != velmo::PassEnd::kEndOfSource;
-  Stored st{error ? pass.result.line : 0, true, pass.records};
-  for (unsigned r = 0; r < pass.records; ++r) {
-    const char* rec = work.data + r * velmo::kRecordSize;
-    // Each row's tag, where PuzzleLines puts it.
-    const std::string first(rec + 1, 6);
-    for (std::size_t at : {15, 30, 46, 64}) st.asWritten = st.asWritten && std::string(rec + at, 6) == first;
-  }
-  if (static_cast<int>(pass.records) != puzzles) st.asWritten = false;
-  return st;
-}
-
-struct Diagnostics {
-  std::set<unsigned long> errors;
-  std::size_t count;
-  std::string text;
-};
-
-Diagnostics RunVelmoCheck(const std::string& text) {
-  static velmo::CheckSpace* space = new velmo::CheckSpace;
-  static Bytes in;
-  static Sink out;
-  velmo::Reporter reporter{Empty(out), false, false, 0, 0};
-  velmo::CheckSource(Point(in, text.data(), text.size()), "in", *space, reporter);
-  Flush(out);
-  Diagnostics d{{}, 0, std::string(out.data, out.size)};
-  for (std::size_t from = 0, lf; (lf = d.text.find('\n', from)) != std::string::npos; from = lf + 1) {
-    ++d.count;
-    const std::string line = d.text.substr(from, lf - from);
-    if (line.find(": error: ") != std::string::npos) d.errors.insert(std::stoul(line.substr(3)));
-  }
-  return d;
-}
-
-struct Measure {
-  const char* what;
-  unsigned long bad = 0;
-  unsigned long of = 0;
-  double goal;  // the largest share of `of` allowed to be bad
-  bool must;    // a goal missed fails the run: a statement VelmoCheck makes that is not true
-  std::string example;
-  std::vector<std::string> examples;
-  void Count(bool isBad, const std::string& source, const std::string& said) {
-    ++of;
-    if (!isBad) return;
-    ++bad;
-    if (example.empty()) example = source + "--- VelmoCheck said:\n" + said;
-    if (examples.size() < 40) examples.push_back(source + "--- VelmoCheck said:\n" + said);
-  }
-  bool Met() const { return static_cast<double>(bad) <= goal * static_cast<double>(of); }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const unsigned long sources = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 20000;
-  std::mt19937_64 rng(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 29);
-  Measure clean{"pairing warnings on sources stored as written", 0, 0, 0.0, true, {}, {}};
-  Measure firstError{"first error not where VelmoDB stops", 0, 0, 0.0, true, {}, {}};
-  Measure oneOrder{"one mistake, not one diagnostic: one order of kinds", 0, 0, 0.0, false, {}, {}};
-  Measure ownOrder{"one mistake, not one diagnostic: each puzzle its own order", 0, 0, 0.01, false, {}, {}};
-  Measure several{"several mistakes: errors not the lines VelmoDB names as each is fixed", 0, 0, 0.05, false, {}, {}};
-  Measure missed{"several mistakes: a line VelmoDB names missed", 0, 0, 0.0, false, {}, {}};
-  unsigned long byMistake[kMistakes][2] = {};
-  std::string byMistakeExample[kMistakes];
-  unsigned long missedBy[2][2] = {};  // own orders, one order: sources, and those missing a line
-  for (unsigned long n = 0; n < sources; ++n) {
-    const int mistakes = n % 4 == 0 ? 0 : n % 4 == 3 ? 2 + static_cast<int>(rng() % 3) : 1;
-    const Source s = Generate(rng, mistakes);
-    const Built all = Build(s, std::vector<bool>(s.edits.size(), true));
-    const Diagnostics said = RunVelmoCheck(all.text);
-    const Stored db = RunVelmoDB(all.text, s.puzzles);
-    firstError.Count((said.errors.empty() ? 0 : *said.errors.begin()) != db.error, all.text, said.text);
-    if (s.edits.empty()) {
-      clean.Count(said.count != 0 || !db.asWritten, all.text, said.text);
-      continue;
-    }
-    // The lines VelmoDB names as the author fixes, one after another, the
-    // mistake each names: the last at or before the line it names.
-    std::set<unsigned long> named;
-    std::vector<bool> active(s.edits.size(), true);
-    for (Built b = all; ; b = Build(s, active)) {
-      const Stored st = RunVelmoDB(b.text, s.puzzles);
-      if (st.error == 0) break;
-      unsigned long line = 0;
-      for (std::size_t i = st.error - 1; i < b.reference.size() && line == 0; ++i) line = b.reference[i];
-      named.insert(line);
-      std::size_t fix = s.edits.size();
-      for (std::size_t e = 0; e < s.edits.size(); ++e) {
-        if (active[e] && (fix == s.edits.size() || b.editLine[e] <= st.error)) fix = e;
-      }
-      if (fix == s.edits.size()) break;
-      active[fix] = false;
-    }
-    if (s.edits.size() == 1) {
-      const bool bad = said.count != 1;
-      (s.oneOrder ? oneOrder : ownOrder).Count(bad, all.text, said.text);
-      ++byMistake[s.edits[0].kind][0];
-      byMistake[s.edits[0].kind][1] += bad;
-      if (bad && byMistake[s.edits[0].kind][1] == 1) byMistakeExample[s.edits[0].kind] = all.text + "--- VelmoCheck said:\n" + said.text;
+  unsigned long sources = 2000;
+  unsigned long long seed = 29;
+  std::vector<std::string> only;
+  std::string enforce;
+  unsigned long show = 0;
+  bool texts = false;
+  bool printPassing = false;
+  int positional = 0;
+  for (int a = 1; a < argc; ++a) {
+    const std::string arg = argv[a];
+    const bool more = a + 1 < argc;
+    if (arg == "--family" && more) only.push_back(argv[++a]);
+    else if (arg == "--enforce" && more) enforce = argv[++a];
+    else if (arg == "--show" && more) show = std::strtoul(argv[++a], nullptr, 10);
+    else if (arg == "--texts") texts = true;
+    else if (arg == "--passing") printPassing = true;
+    else if (arg[0] != '-' && positional == 0) {
+      sources = std::strtoul(arg.c_str(), nullptr, 10);
+      ++positional;
+    } else if (arg[0] != '-' && positional == 1) {
+      seed = std::strtoull(arg.c_str(), nullptr, 10);
+      ++positional;
     } else {
-      std::string expected = "--- VelmoDB names, as the mistakes are fixed in turn:";
-      for (unsigned long line : named) expected += " " + std::to_string(line);
-      for (const Edit& e : s.edits) expected += std::string("\n--- mistake: ") + kMistakeNames[e.kind];
-      several.Count(said.errors != named, all.text, said.text + expected + "\n");
-      bool all_named = true;
-      for (unsigned long line : named) all_named = all_named && said.errors.count(line);
-      missed.Count(!all_named, all.text, said.text + expected + "\n");
-      ++missedBy[s.oneOrder][0];
-      missedBy[s.oneOrder][1] += !all_named;
+      std::fprintf(stderr, "usage: check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...] "
+                           "[--show N] [--texts] [--passing]\n");
+      return 2;
     }
   }
-  bool met = true;
-  for (const Measure* m : {&clean, &firstError, &oneOrder, &ownOrder, &several, &missed}) {
-    std::printf("%-72s %6lu of %6lu (%.2f%%), goal %.0f%%: %s\n", m->what, m->bad, m->of,
-                m->of ? 100.0 * static_cast<double>(m->bad) / static_cast<double>(m->of) : 0.0, 100 * m->goal,
-                m->Met() ? "met" : "MISSED");
-    met = met && (m->Met() || !m->must);
+  for (const std::string& name : only) {
+    bool known = false;
+    for (int f = 0; f < kFamilyCount; ++f) known = known || name == kFamilies[f].name;
+    if (!known) {
+      std::fprintf(stderr, "check_oracle: no family %s\n", name.c_str());
+      return 2;
+    }
   }
-  std::printf("several mistakes, a line VelmoDB names missed: %lu of %lu in one order of kinds, %lu of %lu in their own\n",
-              missedBy[1][1], missedBy[1][0], missedBy[0][1], missedBy[0][0]);
-  std::printf("one mistake, not one diagnostic, by mistake:\n");
-  for (int k = 0; k < kMistakes; ++k) {
-    std::printf("  %-28s %6lu of %6lu\n", kMistakeNames[k], byMistake[k][1], byMistake[k][0]);
-  }
-  if (const char* dir = std::getenv("VELMODB_ORACLE_DUMP")) {
-    // Every example kept of each measure, one file each, to study.
-    int m = 0;
-    for (const Measure* measure : {&clean, &firstError, &oneOrder, &ownOrder, &several, &missed}) {
-      for (std::size_t i = 0; i < measure->examples.size(); ++i) {
-        const std::string path = std::string(dir) + "/" + std::to_string(m) + "-" + std::to_string(i) + ".txt";
-        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-          std::fputs(measure->examples[i].c_str(), f);
-          std::fclose(f);
-        }
+  bool failed = false;
+  const std::vector<std::string> measures = Measures();
+  std::string passingList;
+  std::vector<std::pair<const Family*, Row>> rows;
+  for (int f = 0; f < kFamilyCount; ++f) {
+    const Family& family = kFamilies[f];
+    bool wanted = only.empty();
+    for (const std::string& name : only) wanted = wanted || name == family.name;
+    if (!wanted) continue;
+    Rng rng(seed + static_cast<unsigned long long>(f) * 7919);
+    Row row;
+    unsigned long shown = 0;
+    std::map<std::string, unsigned long> shapes;
+    for (unsigned long n = 0; n < sources; ++n) {
+      const Source s = family.make(rng);
+      const Verdict v = Judge(s);
+      for (std::size_t from = 0, lf; texts && (lf = v.said.find('\n', from)) != std::string::npos; from = lf + 1) {
+        ++shapes[Shape(v.said.substr(from, lf - from))];
       }
-      ++m;
+      ++row.sources;
+      row.untrue += !v.untrue.empty();
+      for (int k = 0; k < kUntrueKinds; ++k) row.byKind[k] += (v.untrueKinds >> k) & 1;
+      row.firstError += v.firstError;
+      row.missed += v.missed;
+      row.judged += !v.ambiguous;
+      row.cascades += v.cascade && !v.ambiguous;
+      row.columnBytes += v.columnBytes != 0;
+      row.columnEditor += v.columnEditor != 0;
+      const bool bad = !v.untrue.empty() || v.firstError || v.missed || (v.cascade && !v.ambiguous);
+      if (bad && shown < show) {
+        ++shown;
+        std::printf("=== %s, source %lu:\n", family.name, n);
+        ShowFile(v.file);
+        std::printf("--- VelmoCheck said:\n%s", v.said.c_str());
+        for (const std::string& why : v.untrue) std::printf("--- untrue: %s\n", why.c_str());
+        if (v.firstError) std::printf("--- first error not VelmoDB's\n");
+        if (v.columnEditor) std::printf("--- %u columns not the cell's as editors count\n", v.columnEditor);
+        if (v.missed) std::printf("--- a line VelmoDB names missed\n");
+        if (v.cascade && !v.ambiguous) std::printf("--- more diagnostics than the mistakes call for\n");
+        std::printf("--- VelmoDB names, as the mistakes are fixed in turn: %s\n", v.named.empty() ? "none" : v.named.c_str());
+        if (v.fixed != v.file) {
+          std::printf("--- fixed so:\n");
+          ShowFile(v.fixed);
+        }
+        std::printf("\n");
+      }
     }
+    if (texts) {
+      std::printf("--- %s says:\n", family.name);
+      for (const auto& [shape, count] : shapes) std::printf("%7lu %s\n", count, shape.c_str());
+    }
+    rows.emplace_back(&family, row);
   }
-  if (std::getenv("VELMODB_ORACLE_EXAMPLES")) {
-    for (const Measure* m : {&clean, &firstError, &oneOrder, &ownOrder, &several, &missed}) {
-      if (!m->example.empty()) std::printf("\n=== %s:\n%s", m->what, m->example.c_str());
+  std::printf("%-10s %7s %7s %11s %7s %16s %10s %11s  %s\n", "family", "sources", "untrue", "first-error", "missed",
+              "cascades", "cols-bytes", "cols-editor", "enforced");
+  Row total;
+  for (const auto& [family, row] : rows) {
+    const bool bads[3] = {row.untrue != 0, row.firstError != 0, row.missed != 0};
+    // Each measure: whether it fails, and whether the gate holds it.
+    std::string gate, failing, passing;
+    unsigned enforced = 0;
+    for (const std::string& m : measures) {
+      std::size_t k = 0;
+      while (k < kUntrueKinds && m != kUntrueNames[k]) ++k;
+      const bool bad = m == "untrue"        ? bads[0]
+                       : m == "first-error" ? bads[1]
+                       : m == "missed"      ? bads[2]
+                       : m == "cols-bytes"  ? row.columnBytes != 0
+                       : m == "cols-editor" ? row.columnEditor != 0
+                                            : row.byKind[k] != 0;
+      if (!bad) passing += (passing.empty() ? "" : "+") + m;
+      if (!Enforced(enforce, family->name, m)) continue;
+      ++enforced;
+      if (bad) failing += (failing.empty() ? "" : "+") + m;
     }
-    for (int k = 0; k < kMistakes; ++k) {
-      if (!byMistakeExample[k].empty()) std::printf("\n=== one mistake, %s:\n%s", kMistakeNames[k], byMistakeExample[k].c_str());
+    failed = failed || !failing.empty();
+    gate = enforced == 0 ? "-" : std::to_string(enforced) + (failing.empty() ? " ok" : " FAILED " + failing);
+    if (bads[0] || bads[1] || bads[2]) gate += "; fails ";
+    for (int m = 0; m < 3; ++m) {
+      if (bads[m]) gate += "abc"[m];
     }
+    if (!passing.empty()) passingList += (passingList.empty() ? "" : ",") + std::string(family->name) + "/" + passing;
+    char cascades[64];
+    std::snprintf(cascades, sizeof cascades, "%lu/%lu %.1f%%", row.cascades, row.judged,
+                  row.judged ? 100.0 * static_cast<double>(row.cascades) / static_cast<double>(row.judged) : 0.0);
+    std::printf("%-10s %7lu %7lu %11lu %7lu %16s %10lu %11lu  %s\n", family->name, row.sources, row.untrue, row.firstError,
+                row.missed, cascades, row.columnBytes, row.columnEditor, gate.c_str());
+    total.sources += row.sources;
+    total.untrue += row.untrue;
+    total.firstError += row.firstError;
+    total.missed += row.missed;
+    total.cascades += row.cascades;
+    total.judged += row.judged;
+    total.columnBytes += row.columnBytes;
+    total.columnEditor += row.columnEditor;
   }
-  return met ? 0 : 1;
+  char cascades[64];
+  std::snprintf(cascades, sizeof cascades, "%lu/%lu %.1f%%", total.cascades, total.judged,
+                total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0);
+  std::printf("%-10s %7lu %7lu %11lu %7lu %16s %10lu %11lu\n", "all", total.sources, total.untrue, total.firstError,
+              total.missed, cascades, total.columnBytes, total.columnEditor);
+  std::string over;
+  for (const auto& [family, row] : rows) {
+    if (row.cascades * 20 > row.judged) over += std::string(over.empty() ? "" : ", ") + family->name;
+  }
+  std::printf("cascades: %.1f%% of all sources judged (goal 1%%); families over 5%%: %s\n",
+              total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0,
+              over.empty() ? "none" : over.c_str());
+  std::printf("\nuntrue, by what it says:\n%-10s", "family");
+  for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9s", kUntrueNames[k]);
+  std::printf("\n");
+  for (const auto& [family, row] : rows) {
+    std::printf("%-10s", family->name);
+    for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9lu", row.byKind[k]);
+    std::printf("\n");
+  }
+  if (printPassing) std::printf("\nmeasures met, for --enforce:\n%s\n", passingList.c_str());
+  return failed ? 1 : 0;
 }

@@ -25,7 +25,8 @@ std::string Collect(const std::vector<Line>& lines, velmo::Collector* out = null
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> work(std::tmpfile(), std::fclose);
   velmo::Collector c;
   velmo::StartCollecting(c, work.get());
-  for (const Line& l : lines) velmo::AddPuzzleLine(c, l.index, l.text.data(), l.text.size());
+  unsigned long line = 0;
+  for (const Line& l : lines) velmo::AddPuzzleLine(c, l.index, l.text.data(), l.text.size(), ++line);
   EXPECT_TRUE(velmo::FlushRecords(c));
   std::fflush(work.get());
   std::rewind(work.get());
@@ -97,7 +98,7 @@ TEST(Record, IncompletePuzzleIsNotStored) {
   EXPECT_EQ(Collect({kWorkedExample[0], kWorkedExample[1], kWorkedExample[2], kWorkedExample[3]}, &c),
             "");
   EXPECT_EQ(c.records, 0);
-  EXPECT_EQ(c.linecheck[4] + c.linecheck[1] + c.linecheck[0] + c.linecheck[3], 4);
+  EXPECT_EQ(c.kinds.linecheck[4] + c.kinds.linecheck[1] + c.kinds.linecheck[0] + c.kinds.linecheck[3], 4);
 }
 
 TEST(Record, StoredPuzzleStartsTheNextClean) {
@@ -110,7 +111,7 @@ TEST(Record, StoredPuzzleStartsTheNextClean) {
   ASSERT_EQ(work.size(), 150u);
   EXPECT_EQ(c.records, 2);
   EXPECT_EQ(ShowHex(work.substr(135)), ShowHex(std::string("X") + std::string(14, '\0')));
-  for (unsigned char seen : c.linecheck) EXPECT_EQ(seen, 0);
+  for (unsigned char seen : c.kinds.linecheck) EXPECT_EQ(seen, 0);
 }
 
 TEST(Record, TheDatabaseLimitIsNeverPassed) {
@@ -118,13 +119,14 @@ TEST(Record, TheDatabaseLimitIsNeverPassed) {
   velmo::Collector c;
   velmo::StartCollecting(c, work.get());
   c.records = velmo::kMaxPuzzles - 1;
-  for (const Line& l : kWorkedExample) velmo::AddPuzzleLine(c, l.index, l.text.data(), l.text.size());
+  unsigned long line = 0;
+  for (const Line& l : kWorkedExample) velmo::AddPuzzleLine(c, l.index, l.text.data(), l.text.size(), ++line);
   EXPECT_EQ(c.records, velmo::kMaxPuzzles);
   for (std::size_t i = 0; i + 1 < kWorkedExample.size(); ++i) {
-    EXPECT_EQ(velmo::AddPuzzleLine(c, kWorkedExample[i].index, kWorkedExample[i].text.data(), kWorkedExample[i].text.size()),
+    EXPECT_EQ(velmo::AddPuzzleLine(c, kWorkedExample[i].index, kWorkedExample[i].text.data(), kWorkedExample[i].text.size(), ++line),
               StoreResult::kCollecting);
   }
-  EXPECT_EQ(velmo::AddPuzzleLine(c, kWorkedExample.back().index, kWorkedExample.back().text.data(), kWorkedExample.back().text.size()),
+  EXPECT_EQ(velmo::AddPuzzleLine(c, kWorkedExample.back().index, kWorkedExample.back().text.data(), kWorkedExample.back().text.size(), ++line),
             StoreResult::kTooMany);
   EXPECT_EQ(c.records, velmo::kMaxPuzzles);
 }

@@ -1,0 +1,38 @@
+#include "cli/names.h"
+
+#include "cli/digits.h"
+
+namespace velmo {
+
+std::size_t EscapedWidth(unsigned char c, NameUse use) {
+  if (c < 0x20 || c == 0x7F || (c >= 0x80 && use == NameUse::kForeignComment)) return 4;
+  return c == '\\' && use != NameUse::kMessage ? 2 : 1;
+}
+
+std::size_t EscapeByte(unsigned char c, NameUse use, char* out) {
+  const std::size_t width = EscapedWidth(c, use);
+  if (width == 4) {
+    out[0] = '\\';
+    out[1] = 'x';
+    Hex(out + 4, c);
+  } else {
+    out[0] = '\\';
+    out[width - 1] = static_cast<char>(c);
+  }
+  return width;
+}
+
+void PrintName(std::FILE* out, const char* name, NameUse use) {
+  char block[256];
+  std::size_t n = 0;
+  for (const char* p = name; *p; ++p) {
+    if (n + kEscapedByteMax > sizeof block) {
+      std::fwrite(block, 1, n, out);
+      n = 0;
+    }
+    n += EscapeByte(static_cast<unsigned char>(*p), use, block + n);
+  }
+  std::fwrite(block, 1, n, out);
+}
+
+}  // namespace velmo
