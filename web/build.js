@@ -2,10 +2,15 @@
 // download of what it gave, withdrawn the moment an input changes.
 const { $, work } = page;
 const { utf8, cp1252Byte } = page.text;
-const build = { running: false };
+// `generation` counts the changes to what is shown: a build whose count has
+// moved on when its result arrives built something no longer shown.
+// `opened`: the description of an opened database, exactly, and as the
+// field shows it (a field of one line drops line breaks).
+const build = { running: false, generation: 0, opened: null };
 
 // A download always holds what the page shows.
 function withdraw() {
+  ++build.generation;
   $('summary').textContent = '';
   const link = $('download');
   if (link.href) URL.revokeObjectURL(link.href);
@@ -21,14 +26,25 @@ async function run() {
   button.setAttribute('aria-busy', 'true');
   button.textContent = 'Building\u2026';
   withdraw();
+  const generation = build.generation;
   try {
     // Build what is on screen: typing not yet laid out or checked first.
     page.phrases.layOutSoon.flush();
     page.source.editSoon.flush();
     await page.settled();
-    const { name, shortened } = page.files.stem();
+    const shown = () => [$('phrases').value, $('source').value, $('description').value, $('filename').value];
+    const before = shown();
+    const built = work.source;
+    const { name, shortened, note } = page.files.stem();
     const file = `${name}.pdb`;
-    const r = await page.velmo.run('VelmoDB', ['source.vdb', file, $('description').value], { 'source.vdb': work.source });
+    const r = await page.velmo.run('VelmoDB', ['source.vdb', file, description()], { 'source.vdb': built });
+    if (generation !== build.generation || built !== work.source || !page.same(before, shown())) {
+      // The work changed while VelmoDB ran: what it built is not shown.
+      if (generation === build.generation) withdraw();
+      $('summary').textContent = 'The work changed while VelmoDB built it, so that database is not offered. ' +
+        'Build again for what is shown now.';
+      return;
+    }
     const out = utf8.decode(r.stdout);
     // VelmoDB's own words after its banner.
     const banner = out.lastIndexOf('=====\n');
@@ -39,7 +55,7 @@ async function run() {
       summary += `\n\nVelmoDB stopped at ${stopped ? `line ${stopped[1]}` : 'an error'}: the database holds only ` +
         'the puzzles before it. Fix the problem listed under Problems and build again for the whole pack.';
     }
-    if (shortened) summary += `\n\nThe file name is shortened to ${name.length} characters, which every browser saves.`;
+    if (shortened) summary += `\n\nThe file name is shortened. ${note}`;
     $('summary').textContent = summary;
     const link = $('download');
     if (bytes) {
@@ -60,7 +76,7 @@ async function run() {
 // The description's rule as it is typed: 1 to 31 characters of the
 // handheld's set. VelmoDB's own message is the one a build shows.
 function describe() {
-  const chars = [...$('description').value];
+  const chars = [...description()];
   const lacking = chars.find((ch) => cp1252Byte(ch) === undefined);
   const note = $('description-note');
   let text;
@@ -68,11 +84,28 @@ function describe() {
   else if (lacking) text = `'${lacking}' is not in the handheld's character set (Windows-1252): write another character.`;
   else if (chars.length > 31) text = `${chars.length} characters: at most 31 fit the handheld's name.`;
   else text = `${chars.length} of 31 characters.`;
+  if (build.opened && $('description').value === build.opened.shown) {
+    text += ' It holds a line break, which this field cannot show: it is built as the database had it ' +
+      'unless you edit it.';
+  }
   note.textContent = text;
   note.className = chars.length === 0 || lacking || chars.length > 31 ? 'error' : '';
+}
+
+// The description VelmoDB is given: an opened database's own while the
+// field shows it unedited.
+function description() {
+  const field = $('description').value;
+  return build.opened && field === build.opened.shown ? build.opened.exact : field;
+}
+function setDescription(text) {
+  const field = $('description');
+  field.value = text;
+  build.opened = field.value === text ? null : { exact: text, shown: field.value };
+  describe();
 }
 
 $('build').addEventListener('click', run);
 $('description').addEventListener('input', describe);
 
-page.build = { withdraw, describe };
+page.build = { withdraw, describe, setDescription };

@@ -29,26 +29,47 @@ function notText(bytes) {
   return controls > 16 + bytes.length / 1000;
 }
 
-// VelmoDump's first line names the database, escaped as \xHH and \\.
+// VelmoDump's first line names the database, escaped as \xHH and \\: the
+// name's bytes as the characters VelmoDB reads them as.
 function dumpedName(source) {
   const first = cp1252.decode(source.subarray(0, Math.max(0, source.indexOf(10))));
   const m = /^\/\/ VelmoDump of "(.*)": \d+ puzzles$/.exec(first);
-  return m ? m[1].replace(/\\(\\|x([0-9A-F]{2}))/g, (_, e, hex) => (hex ? String.fromCharCode(parseInt(hex, 16)) : '\\')) : null;
+  return m ? m[1].replace(/\\(\\|x([0-9A-F]{2}))/g,
+    (_, e, hex) => (hex ? String.fromCharCode(page.charset[parseInt(hex, 16)]) : '\\')) : null;
 }
 
-async function open(file) {
+// A text file's first 64 KB, to the end of a line: enough to tell phrases
+// from a source without decoding megabytes.
+function sniffed(bytes) {
+  const head = bytes.subarray(0, 1 << 16);
+  const end = head.length < bytes.length ? head.lastIndexOf(10) + 1 : head.length;
+  return utf8.decode(head.subarray(0, end || head.length));
+}
+
+// The file opened, and the others of a drop named as not opened.
+async function open(file, others = []) {
   const message = $('open-message');
-  const refuse = (text) => {
-    message.textContent = text;
-    message.className = 'error';
+  const unopened = others.length === 0 ? '' : ` Not opened: ${others.map((f) => f.name).join(', ')}. ` +
+    'The page opens one file at a time: open or drop each of them on its own.';
+  const say = (text, kind = '') => {
+    message.textContent = text + unopened;
+    message.className = kind || (unopened ? 'warning' : '');
   };
+  const refuse = (text) => say(text, 'error');
   // Nothing the author has is touched until the file is taken.
   if (file.size > kFileMax) {
     refuse(`${file.name} is not opened: it has ${(file.size / 1048576).toFixed(0)} MB, and the page takes files ` +
       'of up to 64 MB. Convert it with VelmoDB on the command line.');
     return;
   }
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (e) {
+    refuse(`${file.name} is not opened: the browser could not read it (${e.message || e.name}). ` +
+      'It may have been moved, or be a folder or a file you may not read.');
+    return;
+  }
   const base = file.name.replace(/\.[^.]*$/, '') || 'puzzles';
   if (/\.pdb$/i.test(file.name)) {
     const r = await page.velmo.run('VelmoDump', [file.name], { [file.name]: bytes });
@@ -60,14 +81,12 @@ async function open(file) {
     const kept = page.question.keep(['source', 'origin', 'filename', 'description']);
     page.build.withdraw();
     page.question.ask(null);
-    $('filename').value = base;
+    setName(base);
     // The description comes back, so that building it again gives the same file.
     const name = dumpedName(r.stdout);
-    if (name) $('description').value = name;
-    page.build.describe();
-    message.textContent = (said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`) +
-      (kept ? kReplaced : '');
-    message.className = said ? 'warning' : '';
+    if (name) page.build.setDescription(name);
+    say((said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`) +
+      (kept ? kReplaced : ''), said ? 'warning' : '');
     work.origin = 'own';
     page.source.show(r.stdout);
   } else {
@@ -77,27 +96,34 @@ async function open(file) {
       return;
     }
     const as = $('open-as').value;
-    const text = utf8.decode(bytes);
-    if (as === 'phrases' || (as === 'auto' && looksLikePhrases(text))) {
-      // Phrases are UTF-8: VelmoLayout reads the file's own bytes and says
-      // what is wrong with them, before the text area could mend them.
-      let strict = null;
-      try {
-        strict = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-      } catch (e) {
-        const r = await page.velmo.run('VelmoLayout', [file.name], { [file.name]: bytes });
-        const said = lines(r.stderr);
-        refuse(`${file.name} is not opened as phrases: ${said.slice(0, 3).join(' ')}` +
-          (said.length > 3 ? ` (and ${said.length - 3} more lines)` : ''));
-        return;
+    if (as === 'phrases' || (as === 'auto' && looksLikePhrases(sniffed(bytes)))) {
+      // VelmoLayout reads the file's own bytes; the phrase box holds text,
+      // mends invalid UTF-8 and makes every line end a line feed. A file the
+      // box would not give back as VelmoLayout reads it is refused, with
+      // VelmoLayout's words on its bytes.
+      const box = document.createElement('textarea');
+      box.value = new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
+      const held = encoder.encode(box.value);
+      if (!page.same(held, bytes)) {
+        const [own, boxed] = await Promise.all([
+          page.velmo.run('VelmoLayout', [file.name], { [file.name]: bytes }),
+          page.velmo.run('VelmoLayout', [file.name], { [file.name]: held }),
+        ]);
+        if (!page.same(own.stdout, boxed.stdout) || !page.same(own.stderr, boxed.stderr)) {
+          const said = lines(own.stderr);
+          refuse(`${file.name} is not opened as phrases: ` + (said.length === 0
+            ? 'VelmoLayout reads its line ends otherwise than the phrase box would keep them. Save it with line ' +
+              'feeds or CR LF, or open it as a puzzle source.'
+            : said.slice(0, 3).join(' ') + (said.length > 3 ? ` (and ${said.length - 3} more lines)` : '')));
+          return;
+        }
       }
       const kept = page.question.keep(['phrases', 'filename']);
       page.build.withdraw();
       page.question.ask(null);
-      $('filename').value = base;
-      page.phrases.put(strict);
-      message.textContent = `Opened ${file.name} as phrases.${kept ? kReplaced : ''}`;
-      message.className = '';
+      setName(base);
+      page.phrases.put(box.value);
+      say(`Opened ${file.name} as phrases.${kept ? kReplaced : ''}`);
       // Their puzzles join as typed ones do: an own source is not replaced unasked.
       await page.phrases.layOut();
       page.kept.saveSoon();
@@ -106,9 +132,8 @@ async function open(file) {
     const kept = page.question.keep(['source', 'origin', 'filename']);
     page.build.withdraw();
     page.question.ask(null);
-    $('filename').value = base;
-    message.textContent = `Opened ${file.name} as puzzle source.${kept ? kReplaced : ''}`;
-    message.className = '';
+    setName(base);
+    say(`Opened ${file.name} as puzzle source.${kept ? kReplaced : ''}`);
     work.origin = 'own';
     page.source.show(bytes);
   }
@@ -117,14 +142,34 @@ async function open(file) {
 }
 
 // The file name as browsers save it: no path separators or characters
-// Windows refuses, and short enough for any file system once the
-// extension is on (a longer name is silently not saved).
-function stem() {
-  const kStemMax = 120;
+// Windows refuses, and short enough once the extension is on (a longer name
+// is silently not saved). File systems take 255 bytes of UTF-8, and a
+// browser writes a download under its name with ".crdownload" added first:
+// 244 bytes. A longer name is cut a whole character at a time, with a note.
+const kNameBytes = 255 - '.crdownload'.length;
+function stem(extension = '.pdb') {
   const clean = $('filename').value.trim().replace(/[\/\\:*?"<>|\x00-\x1F]/g, '_').replace(/^\.+/, '');
-  const chars = [...(clean || 'puzzles')];
-  return { name: chars.slice(0, kStemMax).join(''), shortened: chars.length > kStemMax };
+  const whole = clean || 'puzzles';
+  const room = kNameBytes - encoder.encode(extension).length;
+  let name = '';
+  let used = 0;
+  for (const { segment } of new Intl.Segmenter(undefined, { granularity: 'grapheme' }).segment(whole)) {
+    const size = encoder.encode(segment).length;
+    if (used + size > room) break;
+    name += segment;
+    used += size;
+  }
+  const shortened = name !== whole;
+  const note = shortened ? `Saved as its first ${[...name].length} characters, ${used + extension.length} bytes ` +
+    `with ${extension}: file systems take 255 bytes, of which a browser needs 11 while it saves.` : '';
+  if ($('filename-note').textContent !== note) $('filename-note').textContent = note;
+  return { name, shortened, note };
 }
+function setName(text) {
+  $('filename').value = text;
+  stem();
+}
+$('filename').addEventListener('input', () => stem());
 
 // The author's text as files: phrases in UTF-8, the source as VelmoDB reads it.
 function offer(bytes, name, type) {
@@ -137,11 +182,11 @@ function offer(bytes, name, type) {
   setTimeout(() => URL.revokeObjectURL(a.href), 60000);
 }
 $('save-phrases').addEventListener('click', () =>
-  offer(encoder.encode($('phrases').value), `${stem().name}.txt`, 'text/plain;charset=utf-8'));
+  offer(encoder.encode($('phrases').value), `${stem('.txt').name}.txt`, 'text/plain;charset=utf-8'));
 $('save-source').addEventListener('click', async () => {
   page.source.editSoon.flush();
   await page.settled();
-  offer(work.source, `${stem().name}.vdb`, 'application/octet-stream');
+  offer(work.source, `${stem('.vdb').name}.vdb`, 'application/octet-stream');
 });
 
 $('open').addEventListener('change', (e) => { if (e.target.files[0]) page.track(open(e.target.files[0])); });
@@ -157,7 +202,8 @@ document.addEventListener('drop', (e) => {
   document.body.classList.remove('dragging');
   if (!carriesFiles(e)) return;
   e.preventDefault();
-  if (e.dataTransfer.files[0]) page.track(open(e.dataTransfer.files[0]));
+  const [first, ...others] = e.dataTransfer.files;
+  if (first) page.track(open(first, others));
 });
 
-page.files = { open, stem };
+page.files = { open, stem, setName };

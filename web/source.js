@@ -2,7 +2,7 @@
 // with its problems as VelmoCheck reports them and its boards as VelmoDB
 // stores them.
 const { $, work } = page;
-const { cp1252, toCp1252, lines } = page.text;
+const { cp1252, utf8, toCp1252, lines } = page.text;
 const { rove, placeCursor, kMax } = page.lists;
 
 // Big sources are kept as bytes and shown in part: a text area would take
@@ -68,6 +68,17 @@ async function refresh() {
   page.boards.show(db.files['velmodb.tmp'] || new Uint8Array(0));
 }
 
+// The first of VelmoCheck's lines, as many as are listed: a source of
+// many problems gives megabytes of them, which are not all decoded.
+function firstLines(bytes, count) {
+  let end = 0;
+  for (let n = 0; n < count && end < bytes.length; ++n) {
+    const next = bytes.indexOf(10, end);
+    end = next < 0 ? bytes.length : next + 1;
+  }
+  return { lines: lines(bytes.subarray(0, end)), more: end < bytes.length };
+}
+
 function showDiagnostics(check) {
   // A character typed here that the handheld lacks: what the programs
   // read in its place, at its line and column, first.
@@ -75,10 +86,11 @@ function showDiagnostics(check) {
     `source.vdb:${line}:${column}: error: '${ch}' (U+${ch.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}) ` +
     `has no cell on the handheld, which shows Windows-1252 characters only: VelmoDB reads the ${bytes.length} ` +
     `bytes ${cp1252.decode(bytes)} in its place`);
-  const all = [...typed, ...lines(check.stdout)];
+  const checked = firstLines(check.stdout, kMax);
+  const all = [...typed, ...checked.lines].slice(0, kMax);
   const list = $('diagnostics');
   const items = [];
-  for (const line of all.slice(0, kMax)) {
+  for (const line of all) {
     const m = /^source\.vdb:(\d+):(?:(\d+):)? (error|warning|note): (.*)$/.exec(line);
     if (!m) continue;
     const [, l, c, severity, text] = m;
@@ -100,11 +112,14 @@ function showDiagnostics(check) {
   }
   list.replaceChildren(...items);
   rove(list);
-  const errors = all.filter((l) => / error: /.test(l)).length;
-  const shown = all.length > kMax ? `, the first ${kMax} shown` : '';
+  // VelmoCheck's own count, from its closing line.
+  const counted = /^(\d+) errors? and (\d+) warnings?\.$/m.exec(utf8.decode(check.stderr));
+  const errors = typed.length + (counted ? Number(counted[1]) : 0);
+  const warnings = counted ? Number(counted[2]) : 0;
+  const shown = checked.more || typed.length + checked.lines.length > kMax ? `, the first ${kMax} shown` : '';
   $('diagnostics-count').textContent = all.length === 0
     ? (work.source.length ? 'No problem found.' : '')
-    : `${errors} error${errors === 1 ? '' : 's'}, ${all.length - errors} warning${all.length - errors === 1 ? '' : 's'}${shown}.`;
+    : `${errors} error${errors === 1 ? '' : 's'}, ${warnings} warning${warnings === 1 ? '' : 's'}${shown}.`;
 }
 
 // The source as typed here, once typing pauses.

@@ -1,13 +1,21 @@
-// The handheld's character set, as the browser knows it, and text typed
-// here as the bytes the programs read.
-const cp1252 = new TextDecoder('windows-1252');
+// The handheld's character set as VelmoDB reads it (page.charset, written
+// from its own table), and text typed here as the bytes the programs read.
 const utf8 = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
-const cp1252Byte = (() => {
-  const map = new Map();
-  for (let b = 255; b >= 0; --b) map.set(cp1252.decode(new Uint8Array([b])), b);
-  return (ch) => map.get(ch);
-})();
+const byteOf = new Map(page.charset.map((code, b) => [String.fromCharCode(code), b]));
+const cp1252Byte = (ch) => byteOf.get(ch);
+const cp1252 = {
+  decode(bytes) {
+    let text = '';
+    const units = new Uint16Array(Math.min(bytes.length, 8192));
+    for (let at = 0; at < bytes.length; at += units.length) {
+      const n = Math.min(units.length, bytes.length - at);
+      for (let i = 0; i < n; ++i) units[i] = page.charset[bytes[at + i]];
+      text += String.fromCharCode.apply(null, n === units.length ? units : units.subarray(0, n));
+    }
+    return text;
+  },
+};
 
 // A character the handheld's set lacks becomes its UTF-8 bytes, and is
 // listed in `foreign` with its line and the column of its first byte.

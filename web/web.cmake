@@ -23,11 +23,22 @@ foreach(program ${VELMODB_PROGRAMS})
 endforeach()
 
 set(web ${PROJECT_SOURCE_DIR}/web)
+# The page's character set is VelmoDB's table, written out by the core.
+add_executable(velmo_charset web/charset.cpp)
+target_link_libraries(velmo_charset PRIVATE velmo_core)
+target_link_options(velmo_charset PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node)
+set(charset ${PROJECT_BINARY_DIR}/charset.js)
+add_custom_command(OUTPUT ${charset}
+  COMMAND node --no-experimental-fetch $<TARGET_FILE:velmo_charset> ${charset}
+  DEPENDS velmo_charset
+  COMMENT "Writing the page's character set")
+
 # The page's script, a part a file: what the others use comes first. The
 # notices of what Emscripten builds in go at the top, in a comment.
 set(scripts state velmo text lists boards source phrases question build files kept page)
 list(TRANSFORM scripts PREPEND ${web}/)
 list(TRANSFORM scripts APPEND .js)
+list(INSERT scripts 1 ${charset})
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/velmodb.html
   COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb-bundled.html ${web}/page.html ${web}/page.css
           ${web}/worker.js ${VELMODB_VERSION} ${scripts} -- ${modules}

@@ -12,31 +12,34 @@ function wasmBytes(program) {
   return bytes;
 }
 
-// Bytes written into a buffer that grows: a whole write at a time, as the
-// C library hands over its buffer, not a call for every byte.
+// Bytes written, kept a whole write at a time, as the C library hands over
+// its buffer, not a call for every byte, and put together once the run
+// ends: a buffer that grows by doubling touches twice the output's size of
+// fresh memory, which costs more than the copies. The program's memory is
+// an Int8Array, read as bytes so that each copy is one of a block.
 function sink() {
-  let bytes = new Uint8Array(1 << 16);
+  const chunks = [];
   let length = 0;
-  const room = (more) => {
-    if (length + more <= bytes.length) return;
-    let size = bytes.length * 2;
-    while (size < length + more) size *= 2;
-    const bigger = new Uint8Array(size);
-    bigger.set(bytes.subarray(0, length));
-    bytes = bigger;
-  };
   return {
     put(byte) {
-      room(1);
-      bytes[length++] = byte & 0xff;
+      chunks.push(Uint8Array.of(byte));
+      ++length;
     },
     write(buffer, offset, count) {
-      room(count);
-      bytes.set(buffer.subarray(offset, offset + count), length);
+      chunks.push(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, count).slice());
       length += count;
       return count;
     },
-    take: () => bytes.slice(0, length),
+    take() {
+      if (chunks.length === 1) return chunks[0];
+      const bytes = new Uint8Array(length);
+      let at = 0;
+      for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+      }
+      return bytes;
+    },
   };
 }
 
@@ -91,7 +94,11 @@ async function run(program, args, files) {
   for (const name of FS.readdir('/work')) {
     if (name === '.' || name === '..') continue;
     const { node } = FS.lookupPath(name);
-    if (FS.isFile(node.mode)) out[name] = FS.filesystems.MEMFS.getFileDataAsTypedArray(node);
+    if (!FS.isFile(node.mode)) continue;
+    // A file the program wrote in one go holds a slice of its memory, an
+    // Int8Array: the page is given bytes.
+    const data = FS.filesystems.MEMFS.getFileDataAsTypedArray(node);
+    out[name] = new Uint8Array(data.buffer, data.byteOffset, data.length);
   }
   return { status, stdout: stdout.take(), stderr: stderr.take(), files: out };
 }

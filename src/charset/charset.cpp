@@ -51,6 +51,12 @@ int ToWindows1252(std::uint32_t code) {
   return -1;
 }
 
+std::uint32_t Windows1252Character(unsigned char byte) {
+  if (byte < 0x80 || byte >= 0xA0) return byte;
+  const std::uint16_t code = kHighRow[byte - 0x80];
+  return code != 0 ? code : byte;
+}
+
 unsigned char LowerWindows1252(unsigned char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<unsigned char>(c + 0x20);
   switch (c) {
@@ -69,7 +75,10 @@ bool Utf8ToWindows1252(const char* text, char* out, std::size_t max, std::size_t
   for (std::size_t i = 0; i < size;) {
     std::size_t taken;
     const std::uint32_t code = DecodeUtf8(bytes + i, size - i, taken);
-    const int byte = code == kInvalidUtf8 ? -1 : ToWindows1252(code);
+    int byte = code == kInvalidUtf8 ? -1 : ToWindows1252(code);
+    if (byte < 0 && code >= 0x80 && code < 0xA0 && Windows1252Character(static_cast<unsigned char>(code)) == code) {
+      byte = static_cast<int>(code);
+    }
     if (byte < 0 || length == max) return false;
     out[length++] = static_cast<char>(byte);
     i += taken;

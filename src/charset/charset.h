@@ -17,12 +17,18 @@ std::uint32_t DecodeUtf8(const unsigned char* text, std::size_t size, std::size_
 // The Windows-1252 byte of `code`, or -1 where the set has none.
 int ToWindows1252(std::uint32_t code);
 
+// The character a byte is read as where bytes become text and back (a name
+// given as UTF-8, the page): Windows-1252's, and for the five bytes the set
+// leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) the C1 control of the same
+// value, as Windows and browsers read them, so that every byte comes back.
+std::uint32_t Windows1252Character(unsigned char byte);
+
 // C0 and C1 controls and DEL: nothing a cell or a category can show.
 constexpr bool IsControl(std::uint32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
-// UTF-8 `text` as Windows-1252 bytes in `out` (room for `max`), one a
-// character. False for invalid UTF-8, a character the set lacks, or more
-// than `max` bytes.
+// UTF-8 `text` as bytes in `out` (room for `max`), each character the byte
+// Windows1252Character reads as it. False for invalid UTF-8, a character no
+// byte is read as, or more than `max` bytes.
 bool Utf8ToWindows1252(const char* text, char* out, std::size_t max, std::size_t& length);
 
 // The lower-case form of a Windows-1252 byte; bytes without one stay.

@@ -93,11 +93,12 @@ __attribute__((noinline, cold)) void CheckUnusualText(Voice& v, std::size_t lead
   const bool row = index < static_cast<int>(kBoardRows);
   const bool corners = row && (index == 0 || index == static_cast<int>(kBoardRows) - 1);
   std::size_t i = 0;
-  char where[16];
+  // Put together by hand: a formatted print for every such line was a sixth
+  // of the time the page took to check a source of many warnings.
+  char where[16] = "the category";
   if (row) {
-    std::snprintf(where, sizeof where, "row %d", index + 1);
-  } else {
-    std::strcpy(where, "the category");
+    std::memcpy(where, "row 1", sizeof "row 1");
+    where[4] = static_cast<char>('1' + index);
   }
   bool control = false;
   bool utf8 = false;

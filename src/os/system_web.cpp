@@ -11,7 +11,13 @@ std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path
 
 void BinaryInput() {}
 
-void BlockOutput() { std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16); }
+// The C library sizes a buffer it is not given at 1 KB whatever it is asked
+// for: a buffer of the run's own, which must outlive main for the flush at
+// exit.
+void BlockOutput() {
+  static char block[1 << 16];
+  std::setvbuf(stdout, block, _IOFBF, sizeof block);
+}
 
 // The web build has no signals.
 void WritesFailRatherThanSignal() {}

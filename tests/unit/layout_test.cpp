@@ -105,6 +105,30 @@ TEST(Layout, Windows1252Mapping) {
   EXPECT_EQ(velmo::ToWindows1252(0x20AC), 0x80);
   EXPECT_EQ(velmo::ToWindows1252(0x0178), 0x9F);
   EXPECT_EQ(velmo::ToWindows1252(0x0081), -1);
+  // Every byte, unassigned ones included, comes back from the character it
+  // is read as, written in UTF-8; the C1 controls of assigned bytes do not.
+  for (int b = 1; b < 256; ++b) {
+    const std::uint32_t code = velmo::Windows1252Character(static_cast<unsigned char>(b));
+    char text[5] = {};
+    if (code < 0x80) {
+      text[0] = static_cast<char>(code);
+    } else if (code < 0x800) {
+      text[0] = static_cast<char>(0xC0 | code >> 6), text[1] = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      text[0] = static_cast<char>(0xE0 | code >> 12), text[1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      text[2] = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    char out[4];
+    std::size_t length = 0;
+    EXPECT_TRUE(velmo::Utf8ToWindows1252(text, out, sizeof out, length)) << b;
+    EXPECT_EQ(length, 1u) << b;
+    EXPECT_EQ(static_cast<unsigned char>(out[0]), b) << b;
+  }
+  char out[4];
+  std::size_t length = 0;
+  EXPECT_FALSE(velmo::Utf8ToWindows1252("\xC2\x80", out, sizeof out, length));  // 0x80 is the euro sign
+  EXPECT_EQ(velmo::Windows1252Character(0x80), 0x20ACu);
+  EXPECT_EQ(velmo::Windows1252Character(0x8D), 0x8Du);
   EXPECT_EQ(velmo::LowerWindows1252(0xD7), 0xD7);  // the multiplication sign
   EXPECT_EQ(velmo::LowerWindows1252(0xDF), 0xDF);  // sharp s has no capital here
   EXPECT_EQ(velmo::LowerWindows1252(0x9F), 0xFF);

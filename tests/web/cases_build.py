@@ -1,12 +1,17 @@
 """Build: VelmoDB's summary and database, byte for byte the native one's,
 withdrawn the moment an input changes."""
+import json
+
 from harness import *  # noqa: F401,F403
 
 
 def fill(name, value):
+    """A field typed afresh; done once the field holds it (letters typed through the input method,
+    such as Cyrillic, may arrive after the keystrokes return, and a late one withdraws a build)."""
     field = by_id(name)
     field.clear()
     field.send_keys(value)
+    wait_for(f"return document.getElementById('{name}').value === {json.dumps(value)}", f"{name} to hold {value!r}")
 
 
 def build_and_download():
@@ -36,8 +41,9 @@ def description_rule():
     paste("phrases", PHRASES)
     fill("description", "Zagadka \u0417")
     by_id("build").click()
-    wait_for("return document.getElementById('summary').textContent.includes('Description is invalid.')",
-             "the invalid description")
+    if not wait_for("return document.getElementById('summary').textContent.includes('Description is invalid.')",
+                    "the invalid description"):
+        print(f"     the summary: {by_id('summary').text!r}")
     check(not by_id("download").is_displayed(), "no download for an invalid description")
 
 
@@ -99,4 +105,73 @@ def full_pack_dropped():
     check(by_id("boards-range").text == "Puzzles 25 to 48 of 65534", "the next page, by keyboard")
 
 
-CASES = [build_and_download, description_rule, build_waits_and_withdraws, partial_build, full_pack_dropped]
+# A change while VelmoDB builds, made the moment the page hands it the source, as a person's
+# keystroke, click or drop can land there: (what, the page before Build, the change). A dropped
+# file changes the page once it is read, which may be after the build is done.
+CHANGES = [
+    ("the description", None, "const d = document.getElementById('description'); d.value += ' 2';"
+                              "d.dispatchEvent(new Event('input', {bubbles: true}));"),
+    ("the file name", None, "const f = document.getElementById('filename'); f.value = 'other';"
+                            "f.dispatchEvent(new Event('input', {bubbles: true}));"),
+    ("the phrases", None, "const a = document.getElementById('phrases'); a.value += 'Sea | North Sea\\n';"
+                          "a.dispatchEvent(new Event('input', {bubbles: true}));"),
+    ("the source", "source", "const a = document.getElementById('source'); a.value = a.value.replace('lake', 'pond');"
+                             "a.dispatchEvent(new Event('input', {bubbles: true}));"),
+    ("a dropped file", None, "const dt = new DataTransfer(); dt.items.add(new File(['// none\\n'], 'other.vdb'));"
+                             "document.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));"),
+    ("Start afresh", None, "document.getElementById('start-afresh').click();"),
+    ("Bring it back", "afresh", "document.getElementById('bring-back').click();"),
+]
+
+
+def changes_while_building():
+    """Whatever changes while Build runs withdraws what it gives: no download, and the page says
+    why, for every kind of change; built again, the download is of what is shown."""
+    for what, before, change in CHANGES:
+        fresh()
+        if before == "afresh":
+            type_phrases()
+            driver.execute_script("document.getElementById('start-afresh').click();")
+            wait_for("return !document.getElementById('bring-back').hidden", "Bring it back offered")
+            paste("phrases", "Sea | North Sea\n")
+            wait_for("return document.querySelectorAll('#boards .board').length === 1", "the new phrase's board")
+        elif before == "source":
+            by_id("open").send_keys(os.path.join(work, "pack.vdb"))
+            wait_for("return document.querySelectorAll('#boards .board').length === 3", "the opened source")
+        else:
+            type_phrases()
+        driver.execute_script("""const change = new Function(arguments[0]);
+            const run = velmo.run;
+            velmo.run = function (program, args, files) {
+              const result = run.call(this, program, args, files);
+              if (program === 'VelmoDB' && args[1] !== 'preview.pdb') { velmo.run = run; change(); }
+              return result;
+            };""", change)
+        by_id("build").click()
+        wait_for("return document.getElementById('open-message').textContent.includes('Opened other.vdb')"
+                 if what == "a dropped file" else
+                 "return document.getElementById('summary').textContent.includes('changed while VelmoDB built')",
+                 f"the build withdrawn after {what}")
+        time.sleep(0.5)
+        link = by_id("download")
+        check(not link.is_displayed() and link.get_attribute("href") is None,
+              f"{what} changed while Build runs: no download ({by_id('summary').text!r})")
+    # Built again after the last change (the phrases brought back): their database.
+    by_id("build").click()
+    wait_for("return !document.getElementById('download').hidden", "the build of what is shown")
+    check("3 puzzles written." in by_id("summary").text, f"built again, what is shown: {by_id('summary').text!r}")
+
+
+def run_gives_bytes():
+    """velmo.run, for scripts: the streams and every file as Uint8Array."""
+    kinds = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+        velmo.run('VelmoDB', ['a.vdb', 'a.pdb', 'Kinds'], {'a.vdb': new TextEncoder().encode(arguments[0])})
+          .then(r => done([r.status, ...['stdout', 'stderr'].map(k => `${k} ${r[k].constructor.name}`),
+                           ...Object.keys(r.files).sort().map(k => `${k} ${r.files[k].constructor.name}`)]));""",
+                                       laid.decode("cp1252"))
+    check(kinds == [0, "stdout Uint8Array", "stderr Uint8Array", "a.pdb Uint8Array", "a.vdb Uint8Array",
+                    "velmodb.tmp Uint8Array"], f"velmo.run gives bytes: {kinds}")
+
+
+CASES = [build_and_download, description_rule, build_waits_and_withdraws, partial_build, full_pack_dropped,
+         changes_while_building, run_gives_bytes]

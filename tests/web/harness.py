@@ -93,14 +93,18 @@ def paste(name, text):
         a.value = arguments[1]; a.dispatchEvent(new Event('input', {bubbles: true}));""", name, text)
 
 
-def drop(path):
-    """A file dropped on the page, as from a file manager."""
+def drop(*paths, before=None):
+    """Files dropped on the page at once, as from a file manager; `before` runs once the browser
+    holds them and before they are dropped (to take one away, say)."""
     driver.execute_script("""let i = document.getElementById('drop-source');
         if (!i) { i = document.createElement('input'); i.type = 'file'; i.id = 'drop-source'; i.hidden = true;
-                  document.body.append(i); }""")
-    by_id("drop-source").send_keys(path)
+                  i.multiple = true; document.body.append(i); }
+        i.value = '';""")
+    by_id("drop-source").send_keys("\n".join(paths))
+    if before:
+        before()
     driver.execute_script("""const dt = new DataTransfer();
-        dt.items.add(document.getElementById('drop-source').files[0]);
+        for (const f of document.getElementById('drop-source').files) dt.items.add(f);
         document.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));""")
 
 
