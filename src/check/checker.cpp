@@ -170,6 +170,17 @@ struct Mending {
   std::size_t rest;  // the length of its second part's text, for a mend that splits it
 };
 
+void DropEarlier(Mending& m, int kind) {
+  Collection& p = m.c.puzzle;
+  const unsigned long line = p.kinds.line[kind];
+  PairDrop(m.c.pairing, kind, line);
+  DropCorner(m.c.corners, line);
+  Leave(p.kinds, kind);
+  // Its text out of the record, which the line in error's takes.
+  std::memset(p.record + kRowSize * static_cast<std::size_t>(kind), 0, kRowSize);
+  p.damaged = true;
+}
+
 void SetAside(Mending& m) {
   m.c.outer = m.c.puzzle;
   m.c.nested = true;

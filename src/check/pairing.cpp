@@ -170,6 +170,13 @@ void PairRekind(Pairing& p, int from, int to, unsigned long line) {
   if (b.count[to] < 255) ++b.count[to];
 }
 
+void PairDrop(Pairing& p, int kind, unsigned long line) {
+  Block& b = p.block;
+  if (line < b.start || b.count[kind] == 0) return;
+  --b.count[kind];
+  --b.lines;
+}
+
 void PairRestore(Pairing& p, unsigned restored) {
   for (int k = 0; k < 5; ++k) {
     if ((restored & (1u << k)) && p.block.count[k] < 255) {

@@ -78,6 +78,9 @@ void PairLine(Pairing& p, int kind, unsigned long line, int collected);
 // The earlier line of `from` taken as kind `to`, by a mend.
 void PairRekind(Pairing& p, int from, int to, unsigned long line);
 
+// The earlier line of `kind`, on `line`, taken out by a mend.
+void PairDrop(Pairing& p, int kind, unsigned long line);
+
 // Lines of the kinds in `restored` mended into the puzzle being collected.
 void PairRestore(Pairing& p, unsigned restored);
 

@@ -22,14 +22,14 @@ void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char
   // For a split, `to` is the kind of the line's second part.
   // Each mend once: its kind and the kind it reads another line as, 0 to 5 each.
   const unsigned key = static_cast<unsigned>(how) * 36 + static_cast<unsigned>(kind + 1) * 6 + static_cast<unsigned>(to + 1);
-  static_assert(6 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
+  static_assert(7 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
   if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
   r.listed[key / 64] |= 1ull << (key % 64);
   const bool closes = how == MendKind::kCloseFirst, rekinds = how == MendKind::kRekind;
-  const bool splits = how == MendKind::kSplit, nests = how == MendKind::kNest;
+  const bool splits = how == MendKind::kSplit, nests = how == MendKind::kNest, dropsFirst = how == MendKind::kDropFirst;
   Candidate& m = r.candidate[r.mends++];
-  m.mend = {how,    closes, nests,  rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind,
-            closes || rekinds || splits || nests, placed, textAt, splits ? to : -1};
+  m.mend = {how,    closes, nests,  dropsFirst, rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind,
+            closes || rekinds || splits || nests || dropsFirst, placed, textAt, splits ? to : -1};
 }
 
 // Whether the kinds of `partial` come in `order` in the same sequence.
@@ -145,6 +145,8 @@ struct Starting {
 };
 
 void CloseCollected(Starting& s) { StartAnew(s.m); }
+
+void DropEarlier(Starting& s, int kind) { Leave(s.m.kinds, kind); }
 
 void SetAside(Starting& s) {
   s.m.outer = s.m.kinds;
@@ -263,6 +265,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
       if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
+    Add(r, MendKind::kDropFirst, e.kind, -1, e.fits);
     Add(r, MendKind::kNest, e.kind, -1, e.fits);
   } else if (e.kind >= 0) {
     // A kind its puzzle lacks, of the wrong length: a line far from its

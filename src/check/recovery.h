@@ -24,6 +24,7 @@ enum class MendKind : unsigned char {
   kRekind,      // the earlier line of `kind` is of kind `to`, and this line is of `kind`
   kSplit,       // the line is two joined: of `kind`, then of `then`
   kNest,        // the line, of `kind`, begins a puzzle written inside the one collected, which goes on once it is complete
+  kDropFirst,   // the earlier line of `kind` does not belong, and this line is of `kind`
 };
 
 // A mend: the mistake it supposes, which the weighing reads, and what it
@@ -32,6 +33,7 @@ struct Mend {
   MendKind how;
   bool closes;     // the puzzle collected is stored as it is, its lines missing
   bool nests;      // ... or set aside until the puzzle the line begins is complete
+  bool dropsFirst;  // its line of `kind` is taken out
   int to;          // its line of `kind` is read as kind `to`; -1 for none
   int kind;        // the line in error is taken as this kind; -1 where it is dropped
   bool asWritten;  // ... the kind its digit says
@@ -46,6 +48,7 @@ template <class P>
 void ApplyMend(P& p, const Mend& m) {
   if (m.closes) CloseCollected(p);
   if (m.nests) SetAside(p);
+  if (m.dropsFirst) DropEarlier(p, m.kind);
   if (m.to >= 0) RekindCollected(p, m.kind, m.to);
   TakeMended(p, m);
   if (m.then >= 0) TakeRest(p, m);

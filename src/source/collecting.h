@@ -55,6 +55,9 @@ inline bool Arrive(Collecting& c, int kind, unsigned long line) {
 // The next puzzle begun: no kind yet.
 inline void StartPuzzle(Collecting& c) { std::memset(c.linecheck, 0, sizeof c.linecheck); }
 
+// Its line of `kind` taken out, as one that does not belong.
+inline void Leave(Collecting& c, int kind) { c.linecheck[kind] = 0; }
+
 // Its line of `from` read as kind `to`, which it lacks, in the same place of the order.
 inline void Rekind(Collecting& c, int from, int to) {
   c.linecheck[from] = 0;

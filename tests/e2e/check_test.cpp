@@ -311,6 +311,9 @@ TEST_P(OneMistake, OneDiagnostic) {
        },
        "102:1: error: line kind 1 came twice before its puzzle was complete (first on line 101); the puzzle begun on "
        "line 101 lacks kinds 2, 3, 4 and 5\n"},
+      {"a stray category before the puzzle", [](Lines p) { p.insert(p.begin(), "5Animals"); return p; },
+       "101: warning: line 101 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next "
+       "puzzle and every puzzle after it out of step\n"},
       {"the first line left out: VelmoDB pairs two puzzles", [](Lines p) { p.erase(p.begin()); return p; },
        "101: warning: puzzle begun on line 101 lacks kind 1: VelmoDB completes it with line 105 of the next puzzle "
        "and pairs every puzzle after it out of step\n"},
