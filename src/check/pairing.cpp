@@ -117,7 +117,7 @@ void SayRepeats(Voice& v, unsigned long line, unsigned doubled, unsigned long ba
 }
 
 // Each block one line off that VelmoDB entered in step; whether it pairs out of step at the end.
-bool SayDeviations(Pairing& p, Voice& v, bool& said) {
+bool SayDeviations(Pairing& p, Voice& v, const Collection& left, bool& said) {
   bool outAtEnd = false;
   for (int i = 0; i < p.deviationCount; ++i) {
     const Block& b = p.deviations[i];
@@ -127,8 +127,18 @@ bool SayDeviations(Pairing& p, Voice& v, bool& said) {
       missing |= b.count[k] == 0 ? 1u << k : 0u;
       doubled |= b.count[k] > 1 ? 1u << k : 0u;
     }
-    if (b.lines == 4) SayLacks(v, b.start, missing, b.completes, b.backInStep);
-    else SayRepeats(v, b.repeat, doubled, b.backInStep);
+    if (b.lines == 4) {
+      SayLacks(v, b.start, missing, b.completes, b.backInStep);
+    } else if (b.backInStep == 0 && left.start == b.repeat && Have(left.kinds) == doubled) {
+      // Written twice at the very end: no puzzle follows to pair it with.
+      char kinds[32];
+      SayAt(v, b.repeat, 0, Severity::kWarning,
+            "line %lu repeats %s of the puzzle before it: VelmoDB takes it as the first line of a puzzle that is "
+            "incomplete at the end, and drops it",
+            b.repeat, KindsText(doubled, kinds));
+    } else {
+      SayRepeats(v, b.repeat, doubled, b.backInStep);
+    }
     said = true;
     outAtEnd = b.backInStep == 0;
   }
@@ -237,7 +247,7 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   bool said = false;
   const bool separated = p.gapped && !p.irregular && !p.tooMany && p.normal >= 2 &&
                          p.normal > static_cast<unsigned long>(p.deviationCount);
-  if (separated && SayDeviations(p, v, said)) return;
+  if (separated && SayDeviations(p, v, left, said)) return;
   const Rotation& r = p.rotation;
   if (!said && r.active && std::memcmp(order, r.order, lines) == 0) {
     // Paired out of step from the first rotated puzzle on: a line left

@@ -414,6 +414,11 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and "
        "every puzzle after it out of step\n",
        0},
+      {"the last category written twice, blank lines between: no puzzle after it",
+       a + "\n" + b + "\n" + puzzle("c", "12345") + "5Cat c****\n",
+       "18: warning: line 18 repeats kind 5 of the puzzle before it: VelmoDB takes it as the first line of a puzzle "
+       "that is incomplete at the end, and drops it\n",
+       0},
       {"a category before the first puzzle, apart from it: every category one puzzle late",
        "5Animals\n\n" + a + "\n" + b + "\n" + puzzle("c", "12345"),
        "1: warning: line 1 stands apart before the first puzzle: VelmoDB pairs it with lines of the puzzle after it, "
