@@ -382,8 +382,8 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        0},
       {"row 1 of the second of four left out, no blank lines",
        a + puzzle("bbbbb", "2345") + puzzle("c", "12345") + puzzle("d", "12345"),
-       "6: warning: puzzle begun on line 6 lacks kind 1: VelmoDB completes it with line 10 of the next puzzle and "
-       "pairs every puzzle after it out of step\n",
+       "6: warning: puzzle begun on line 6 lacks kind 1: VelmoDB completes it with line 10 and pairs every puzzle "
+       "after it out of step\n",
        0},
       {"the category of the first written twice, comments between",
        "// a\n" + a + "5Cat aaaaa\n// b\n" + b + "// c\n" + puzzle("c", "12345"),
@@ -406,12 +406,12 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "", 0},
       {"the second lacks row 1 after a blank line, the third follows without one",
        a + "\n" + puzzle("bbbbb", "2345") + puzzle("c", "12345"),
-       "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 11 of the next puzzle and "
-       "pairs every puzzle after it out of step\n",
+       "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 11 and pairs every puzzle "
+       "after it out of step\n",
        0},
       {"a category written twice, a comment line later",
        a + "5Cat aaaaa\n" + b + "// later\n" + puzzle("c", "12345") + puzzle("d", "12345"),
-       "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and "
+       "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with the lines after it and "
        "every puzzle after it out of step\n",
        0},
       {"the last category written twice, blank lines between: no puzzle after it",
