@@ -224,7 +224,8 @@ void TakeRest(Mending& m, const Mend& mend) { Take(m.c, mend.then, nullptr, m.re
 void Commit(Check& c, bool atEnd) {
   const Mend m = ChooseMend(c.recovery, atEnd);
   const Recovery& e = c.recovery;
-  const std::size_t length = m.then >= 0 ? e.restAt - 1 : e.errorLength - m.textAt;
+  const std::size_t length =
+      m.how == MendKind::kSplit ? Trim(e.errorText, e.restAt).length - 1 : e.errorLength - m.textAt;
   Mending mending{c,      {e.errorLine, e.errorLead, false}, m.placed ? e.errorText + m.textAt : nullptr,
                   length, e.errorLength - e.restAt - 1};
   ApplyMend(mending, m);

@@ -288,6 +288,9 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"the last two lines joined", [](Lines p) { p[3] += p[4]; p.pop_back(); return p; },
        "104:16: error: row 4 has 21 cells; a row needs exactly 14: it is row 4 joined to the category, which begins "
        "here (break the line before it)\n"},
+      {"a comment after a row", [](Lines p) { Kind(p, '3') += " // note"; return p; },
+       "103:17: error: row 3 has 22 cells; a row needs exactly 14: it is row 3 joined to a comment, which begins "
+       "here (break the line before it)\n"},
       {"two lines parted by a lone carriage return", [](Lines p) { p[1] += "\r" + p[2]; p.erase(p.begin() + 2); return p; },
        "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here, "
        "after a carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)\n"},

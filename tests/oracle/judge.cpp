@@ -284,7 +284,9 @@ std::size_t ByteAt(const std::string& line, std::size_t column, bool editor, boo
 // Whether the line broken before byte `at`, a kind digit inside its text,
 // gives two lines VelmoDB's line test takes.
 bool SplitsAt(const ReadLine& l, std::size_t at) {
-  if (at == std::string::npos || at <= l.lead || at >= l.lead + l.trimmed || l.text[at] < '1' || l.text[at] > '5') return false;
+  // The second half a puzzle line, or a comment moved to a line of its own.
+  if (at == std::string::npos || at <= l.lead || at >= l.lead + l.trimmed) return false;
+  if ((l.text[at] < '1' || l.text[at] > '5') && l.text.compare(at, 2, "//") != 0) return false;
   return Accepted(l.text.substr(0, at)) && Accepted(l.text.substr(at));
 }
 
