@@ -433,6 +433,14 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
        "puzzles from there on: blank lines between puzzles show where)\n",
        0},
+      {"lines swapped across two puzzles: one error",
+       [&] {
+         const std::string b = puzzle("bbbbb", "12345"), c = puzzle("ccccc", "12345");
+         const auto line = [](const std::string& p, int n) { return p.substr(16 * static_cast<std::size_t>(n), 16); };
+         return a + "\n" + line(b, 0) + line(c, 1) + line(b, 2) + line(b, 3) + line(b, 1) + "\n" + b.substr(64) +
+                line(c, 0) + line(c, 2) + line(c, 3) + c.substr(64) + "\n" + puzzle("d", "12345");
+       }(),
+       "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 8)\n", 1},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
