@@ -568,8 +568,10 @@ Verdict Judge(const Source& s) {
   }
   // The reverse: VelmoDB reads the file to its end and leaves lines over,
   // which proves a puzzle lost, and VelmoCheck says nothing of it. (A
-  // puzzle VelmoCheck mended a line of is not reported so, by design.)
-  if (db.error == 0 && !v.ambiguous && !pairingSaid) {
+  // puzzle VelmoCheck mended a line of is not reported so, by design; a
+  // file in another form altogether is told once, for all its lines.)
+  const bool whole = std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& e) { return e.whole != Whole::kNone; });
+  if (db.error == 0 && !v.ambiguous && !pairingSaid && !whole) {
     bool endSaid = false;
     // A file VelmoCheck says VelmoDB cannot use as it is (UTF-16) has said its end too.
     for (const Diagnostic& d : said) {
