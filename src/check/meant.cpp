@@ -113,7 +113,7 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
   else std::snprintf(second, sizeof second, "row %d", m.then + 1);
   const std::size_t column = lead + m.at + 1;
   if (m.afterReturn) {
-    char length_text[48];
+    char length_text[96];  // room for the widest numbers
     if (m.kind < static_cast<int>(kBoardRows)) {
       std::snprintf(length_text, sizeof length_text, "row %d has %zu cells; a row needs exactly %zu", m.kind + 1,
                     length - 1, kCells);

@@ -45,6 +45,13 @@ long Convert(const Span& span, Side side, unsigned char* to, LaidOut& out) {
   const char* where = side == Side::kCategory ? "category" : "phrase";
   long n = 0;
   for (std::size_t i = 0; i < span.length;) {
+    // Printable ASCII, most of a phrase, stands for itself.
+    const unsigned char b = span.text[i];
+    if (b >= 0x20 && b < 0x7F && !(b == '*' && side == Side::kPhrase)) {
+      to[n++] = b;
+      ++i;
+      continue;
+    }
     std::size_t size;
     const std::uint32_t code = DecodeUtf8(span.text + i, span.length - i, size);
     const std::size_t column = span.column + i;

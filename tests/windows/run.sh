@@ -39,11 +39,21 @@ done
 export WINEPREFIX=${VELMODB_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velmodb/wineprefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$(dirname "$WINEPREFIX")"
+# One run at a time in a prefix: another's closing `wineserver -k`, or its
+# server starting or ending, kills this run's programs mid-way, and they
+# leave no output.
+exec 9>"$WINEPREFIX.lock"
+flock 9
 # With address space randomisation, Wine now and then fails to map its
 # shared user data (c0000018) and the program never runs.
 runner="setarch $(uname -m) -R wine"
 setarch "$(uname -m)" -R true 2>/dev/null || runner=wine
 $runner wineboot --init >/dev/null 2>&1 || true
+# The server stays up for the whole run: by itself it ends a few seconds
+# after its last program, and a program that starts just then finds it
+# going and ends with no output. Once the one wineboot started has ended.
+wineserver -w
+wineserver -p
 echo "testing $build/*.exe under $(wine --version), run by: $runner"
 printf '%s\n' "$($runner "$build/VelmoDB.exe" | tr -d '\r' | sed -n 4,5p)"
 
