@@ -28,6 +28,8 @@ struct Check {
   Recovery recovery{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
   bool returnJoins{};    // the line read joins two lines where reading dropped a carriage return
+  int swapTo{-1};        // a line of this kind to come is of kind `swapAs`, by a mend that swaps two
+  int swapAs{-1};
   bool nested{};         // a puzzle written inside `outer` is being collected, by a mend
   Collection outer{};
   unsigned long completed{};
@@ -131,6 +133,15 @@ void Twice(Check& c, int kind, const char* text, std::size_t length, const At& a
 
 void Hold(Check& c, const Held& h);
 
+// The kind a line of `kind` stands for: where a mend swapped two lines, the
+// first of `swapTo` stands in the place of the other, of `swapAs`.
+int Swapped(Check& c, int kind) {
+  if (kind != c.swapTo) return kind;
+  c.swapTo = -1;
+  return c.swapAs;
+}
+
+
 // A line read or held, once no mend is being weighed.
 void Line(Check& c, const Held& h, bool reading) {
   const At at{h.line, h.lead, reading};
@@ -143,6 +154,9 @@ void Line(Check& c, const Held& h, bool reading) {
     j.afterReturn = j.proof == Proof::kJoined && h.afterReturn;
     SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
     Begin(c, at, h.text, h.length, h.kind, false, j);
+  } else if (const int as = Swapped(c, h.kind); as != h.kind && !Has(c.puzzle.kinds, as)) {
+    // Its text is the other line's, which is not known here.
+    Take(c, as, nullptr, h.length, at);
   } else if (Has(c.puzzle.kinds, h.kind)) {
     char text[48] = {static_cast<char>('1' + h.kind)};
     std::memcpy(text + 1, h.text, sizeof h.text);
@@ -169,6 +183,22 @@ struct Mending {
   std::size_t length;
   std::size_t rest;  // the length of its second part's text, for a mend that splits it
 };
+
+void DropEarlier(Mending& m, int kind) {
+  Collection& p = m.c.puzzle;
+  const unsigned long line = p.kinds.line[kind];
+  PairDrop(m.c.pairing, kind, line);
+  DropCorner(m.c.corners, line);
+  Leave(p.kinds, kind);
+  // Its text out of the record, which the line in error's takes.
+  std::memset(p.record + kRowSize * static_cast<std::size_t>(kind), 0, kRowSize);
+  p.damaged = true;
+}
+
+void PendSwap(Mending& m, const Mend& mend) {
+  m.c.swapTo = mend.to;
+  m.c.swapAs = mend.kind;
+}
 
 void SetAside(Mending& m) {
   m.c.outer = m.c.puzzle;
@@ -213,7 +243,8 @@ void TakeRest(Mending& m, const Mend& mend) { Take(m.c, mend.then, nullptr, m.re
 void Commit(Check& c, bool atEnd) {
   const Mend m = ChooseMend(c.recovery, atEnd);
   const Recovery& e = c.recovery;
-  const std::size_t length = m.then >= 0 ? e.restAt - 1 : e.errorLength - m.textAt;
+  const std::size_t length =
+      m.how == MendKind::kSplit ? Trim(e.errorText, e.restAt).length - 1 : e.errorLength - m.textAt;
   Mending mending{c,      {e.errorLine, e.errorLead, false}, m.placed ? e.errorText + m.textAt : nullptr,
                   length, e.errorLength - e.restAt - 1};
   ApplyMend(mending, m);
@@ -292,6 +323,12 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
     case LineVerdict::kPuzzleLine: break;
   }
   if (!c.recovery.active) {
+    if (const int as = Swapped(c, kind); as != kind && !Has(c.puzzle.kinds, as)) {
+      // Its text is the other line's, which is not known here.
+      CheckLineText(c, lead, kind, text + 1, length - 1);
+      Take(c, as, nullptr, length - 1, at);
+      return;
+    }
     // The line VelmoDB stops at has its text checked once it is mended.
     if (Has(c.puzzle.kinds, kind)) {
       Twice(c, kind, text, length, at);

@@ -36,6 +36,9 @@ Meant Joined(const Collecting& c, int kind, const char* text, std::size_t length
   if (at >= kReadable || at >= length) return kNothingMeant;
   // The break made, each part trimmed and tested as VelmoDB tests it.
   if (!Takes(c, kind, text, Trim(text, at).length)) return kNothingMeant;
+  if (kind < static_cast<int>(kBoardRows) && at + 1 < length && text[at] == '/' && text[at + 1] == '/') {
+    return {Proof::kJoined, kind, at, -1, false};
+  }
   Collecting after = c;
   if (Arrive(after, kind, 0)) StartPuzzle(after);
   const int then = text[at] - '1';
@@ -105,7 +108,8 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
     return;
   }
   char second[16];
-  if (m.then == static_cast<int>(kCategoryRow)) std::snprintf(second, sizeof second, "the category");
+  if (m.then < 0) std::snprintf(second, sizeof second, "a comment");
+  else if (m.then == static_cast<int>(kCategoryRow)) std::snprintf(second, sizeof second, "the category");
   else std::snprintf(second, sizeof second, "row %d", m.then + 1);
   const std::size_t column = lead + m.at + 1;
   if (m.afterReturn) {

@@ -1,8 +1,8 @@
 // A line in error whose text proves what its author meant, because mending
 // it as so meant gives lines that VelmoDB's line tests take:
-//   - two puzzle lines written as one: a line too long for its kind whose
-//     rest begins with a kind digit and fits that kind, blanks between them
-//     or none;
+//   - two lines written as one: a line too long for its kind whose rest
+//     begins with a kind digit and fits that kind, blanks between them or
+//     none, or a row followed by a comment;
 //   - a kind digit typed as a character that looks like one: a full-width
 //     digit, a letter l or I for row 1's 1, or a no-break space before the
 //     digit.
@@ -21,7 +21,7 @@ struct Meant {
   Proof proof;
   int kind;        // the line's kind: for a look-alike, the kind of the digit it stands for
   std::size_t at;  // joined: where the second line begins; a look-alike: where the text after the digit begins
-  int then;        // joined: the second line's kind
+  int then;        // joined: the second line's kind, -1 for a comment
   bool afterReturn;  // joined: a carriage return that reading drops stood between them
 };
 

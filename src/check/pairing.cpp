@@ -70,14 +70,17 @@ int RotationOf(const unsigned char pattern[5], const unsigned char order[5]) {
 void Ordered(Pairing& p, const Collection& c) {
   Rotation& r = p.rotation;
   // Most puzzles keep the order of the one before.
-  if (p.havePattern && ArrivedIn(c.kinds, r.active ? r.order : p.pattern)) return;
+  if (p.havePattern && ArrivedIn(c.kinds, r.active ? r.order : p.pattern)) {
+    p.kept += !r.active;
+    return;
+  }
   unsigned char order[5];
   Order(c.kinds, order);
   if (p.havePattern) {
     if (r.active && std::memcmp(r.order, order, sizeof r.order) == 0) return;
     const int by = r.active ? 0 : RotationOf(p.pattern, order);
     if (by > 0) {
-      r = {true, by, c.start, c.kinds.line[p.pattern[0]], {}};
+      r = {true, by, c.start, c.kinds.line[p.pattern[0]], {}, p.kept >= 2};
       std::memcpy(r.order, order, sizeof r.order);
       p.orderChanged = true;
       return;
@@ -86,6 +89,7 @@ void Ordered(Pairing& p, const Collection& c) {
   }
   // The file's own order, or another its author chose.
   r.active = false;
+  p.kept = 1;
   std::memcpy(p.pattern, order, sizeof p.pattern);
   p.havePattern = true;
 }
@@ -102,22 +106,23 @@ const char* Until(unsigned long back, char* out) {
   return out;
 }
 
-void SayLacks(Voice& v, unsigned long start, unsigned missing, unsigned long taken, unsigned long back) {
+// `blocks` where the gaps show the written puzzles, so that the lines VelmoDB
+// pairs are known to be of the next; the order of kinds alone does not show
+// which puzzle a line was written in.
+void SayLacks(Voice& v, unsigned long start, unsigned missing, unsigned long taken, unsigned long back, bool blocks) {
   char kinds[32], until[kUntilSize];
-  SayAt(v, start, 0, Severity::kWarning,
-        "puzzle begun on line %lu lacks %s: VelmoDB completes it with line %lu of the next puzzle and pairs %s", start,
-        KindsText(missing, kinds), taken, Until(back, until));
+  SayAt(v, start, 0, Severity::kWarning, "puzzle begun on line %lu lacks %s: VelmoDB completes it with line %lu%s and pairs %s",
+        start, KindsText(missing, kinds), taken, blocks ? " of the next puzzle" : "", Until(back, until));
 }
 
-void SayRepeats(Voice& v, unsigned long line, unsigned doubled, unsigned long back) {
+void SayRepeats(Voice& v, unsigned long line, unsigned doubled, unsigned long back, bool blocks) {
   char kinds[32], until[kUntilSize];
-  SayAt(v, line, 0, Severity::kWarning,
-        "line %lu repeats %s of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and %s", line,
-        KindsText(doubled, kinds), Until(back, until));
+  SayAt(v, line, 0, Severity::kWarning, "line %lu repeats %s of the puzzle before it: VelmoDB pairs it with %s and %s",
+        line, KindsText(doubled, kinds), blocks ? "lines of the next puzzle" : "the lines after it", Until(back, until));
 }
 
 // Each block one line off that VelmoDB entered in step; whether it pairs out of step at the end.
-bool SayDeviations(Pairing& p, Voice& v, bool& said) {
+bool SayDeviations(Pairing& p, Voice& v, const Collection& left, bool& said) {
   bool outAtEnd = false;
   for (int i = 0; i < p.deviationCount; ++i) {
     const Block& b = p.deviations[i];
@@ -127,8 +132,18 @@ bool SayDeviations(Pairing& p, Voice& v, bool& said) {
       missing |= b.count[k] == 0 ? 1u << k : 0u;
       doubled |= b.count[k] > 1 ? 1u << k : 0u;
     }
-    if (b.lines == 4) SayLacks(v, b.start, missing, b.completes, b.backInStep);
-    else SayRepeats(v, b.repeat, doubled, b.backInStep);
+    if (b.lines == 4) {
+      SayLacks(v, b.start, missing, b.completes, b.backInStep, true);
+    } else if (b.backInStep == 0 && left.start == b.repeat && Have(left.kinds) == doubled) {
+      // Written twice at the very end: no puzzle follows to pair it with.
+      char kinds[32];
+      SayAt(v, b.repeat, 0, Severity::kWarning,
+            "line %lu repeats %s of the puzzle before it: VelmoDB takes it as the first line of a puzzle that is "
+            "incomplete at the end, and drops it",
+            b.repeat, KindsText(doubled, kinds));
+    } else {
+      SayRepeats(v, b.repeat, doubled, b.backInStep, true);
+    }
     said = true;
     outAtEnd = b.backInStep == 0;
   }
@@ -168,6 +183,13 @@ void PairRekind(Pairing& p, int from, int to, unsigned long line) {
   if (line < b.start || b.count[from] == 0) return;
   --b.count[from];
   if (b.count[to] < 255) ++b.count[to];
+}
+
+void PairDrop(Pairing& p, int kind, unsigned long line) {
+  Block& b = p.block;
+  if (line < b.start || b.count[kind] == 0) return;
+  --b.count[kind];
+  --b.lines;
 }
 
 void PairRestore(Pairing& p, unsigned restored) {
@@ -230,7 +252,7 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   bool said = false;
   const bool separated = p.gapped && !p.irregular && !p.tooMany && p.normal >= 2 &&
                          p.normal > static_cast<unsigned long>(p.deviationCount);
-  if (separated && SayDeviations(p, v, said)) return;
+  if (separated && SayDeviations(p, v, left, said)) return;
   const Rotation& r = p.rotation;
   if (!said && r.active && std::memcmp(order, r.order, lines) == 0) {
     // Paired out of step from the first rotated puzzle on: a line left
@@ -239,8 +261,9 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
     for (int i = 0; i < 5; ++i) {
       if (r.by <= 2 ? i < r.by : i >= r.by) kinds |= 1u << p.pattern[i];
     }
-    if (r.by <= 2) SayLacks(v, r.start, kinds, r.taken, 0);
-    else SayRepeats(v, r.start, kinds, 0);
+    // Where puzzles kept the file's order before, the rotation's lines are the next puzzle's.
+    if (r.by <= 2) SayLacks(v, r.start, kinds, r.taken, 0, r.confirmed);
+    else SayRepeats(v, r.start, kinds, 0, r.confirmed);
     return;
   }
   // Whether the file proves the pairing in step up to the incomplete puzzle.

@@ -41,6 +41,7 @@ struct Rotation {
   unsigned long start;  // the first puzzle so stored
   unsigned long taken;  // its line of the kind that begins the file's puzzles
   unsigned char order[5];
+  bool confirmed;  // the puzzles stored before it kept the file's order twice or more
 };
 
 struct Pairing {
@@ -61,6 +62,7 @@ struct Pairing {
   bool tooMany;
   int awaiting;  // the deviation whose stored puzzle is still being collected, -1 for none
   unsigned char pattern[5];  // the file's order of kinds: the last stored puzzle's outside a rotation
+  unsigned long kept;        // puzzles stored in a row in that order
   bool havePattern;
   bool orderChanged;
   int firstKind;  // the kind of the file's first puzzle line, -1 for none yet
@@ -77,6 +79,9 @@ void PairLine(Pairing& p, int kind, unsigned long line, int collected);
 
 // The earlier line of `from` taken as kind `to`, by a mend.
 void PairRekind(Pairing& p, int from, int to, unsigned long line);
+
+// The earlier line of `kind`, on `line`, taken out by a mend.
+void PairDrop(Pairing& p, int kind, unsigned long line);
 
 // Lines of the kinds in `restored` mended into the puzzle being collected.
 void PairRestore(Pairing& p, unsigned restored);

@@ -22,14 +22,15 @@ void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char
   // For a split, `to` is the kind of the line's second part.
   // Each mend once: its kind and the kind it reads another line as, 0 to 5 each.
   const unsigned key = static_cast<unsigned>(how) * 36 + static_cast<unsigned>(kind + 1) * 6 + static_cast<unsigned>(to + 1);
-  static_assert(6 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
+  static_assert(8 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
   if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
   r.listed[key / 64] |= 1ull << (key % 64);
-  const bool closes = how == MendKind::kCloseFirst, rekinds = how == MendKind::kRekind;
-  const bool splits = how == MendKind::kSplit, nests = how == MendKind::kNest;
+  const bool closes = how == MendKind::kCloseFirst, swaps = how == MendKind::kSwap;
+  const bool rekinds = how == MendKind::kRekind || swaps;
+  const bool splits = how == MendKind::kSplit, nests = how == MendKind::kNest, dropsFirst = how == MendKind::kDropFirst;
   Candidate& m = r.candidate[r.mends++];
-  m.mend = {how,    closes, nests,  rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind,
-            closes || rekinds || splits || nests, placed, textAt, splits ? to : -1};
+  m.mend = {how,    closes, nests,  dropsFirst, rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind,
+            closes || rekinds || splits || nests || dropsFirst, placed, textAt, splits ? to : -1, swaps};
 }
 
 // Whether the kinds of `partial` come in `order` in the same sequence.
@@ -76,6 +77,10 @@ void Completed(const Recovery& r, Candidate& m) {
 // for a line after the error, which weighs. A kind the collection has is an
 // error under that mend, and begins the next puzzle.
 void Take(const Recovery& r, Candidate& m, int k, unsigned long line, bool held) {
+  if (k == m.swapTo) {
+    k = m.swapAs;
+    m.swapTo = -1;
+  }
   if (Has(m.kinds, k)) {
     m.score -= kErrorCost;
     StartAnew(m);
@@ -119,10 +124,10 @@ int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefor
   // A category collected that holds '*' is a row's text, unless the mend reads it as a row.
   const unsigned char* category = c.record + kRowSize * kCategoryRow;
   if (Has(c.kinds, kCategoryRow) && !c.damaged && std::memchr(category, '*', kCategoryMax) &&
-      !(m.how == MendKind::kRekind && m.kind == static_cast<int>(kCategoryRow))) {
+      !(m.to >= 0 && m.kind == static_cast<int>(kCategoryRow))) {
     score -= kErrorCost;
   }
-  if (m.how == MendKind::kRekind) {
+  if (m.to >= 0) {
     // The earlier line's text must fit the kind it is read as.
     if (!FitsKind(m.to, c.kindLength[m.kind])) score -= kErrorCost;
     if (e.cornered & (1u << m.kind)) {
@@ -145,6 +150,13 @@ struct Starting {
 };
 
 void CloseCollected(Starting& s) { StartAnew(s.m); }
+
+void DropEarlier(Starting& s, int kind) { Leave(s.m.kinds, kind); }
+
+void PendSwap(Starting& s, const Mend& m) {
+  s.m.swapTo = m.to;
+  s.m.swapAs = m.kind;
+}
 
 void SetAside(Starting& s) {
   s.m.outer = s.m.kinds;
@@ -170,6 +182,7 @@ void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine
   m.carried = Lines(c.kinds) > 0;
   m.taken = 0;
   m.nested = false;
+  m.swapTo = m.swapAs = -1;
   Starting s{r, m, e.afterGap && m.carried, e.line};
   ApplyMend(s, m.mend);
 }
@@ -185,7 +198,7 @@ bool Settled(const Recovery& r) {
   for (int i = 1; i < r.mends; ++i) {
     const Candidate& m = r.candidate[i];
     if (!SameCollecting(m.kinds, first.kinds) || m.taken != first.taken || m.carried != first.carried ||
-        m.inside != first.inside || m.nested != first.nested ||
+        m.inside != first.inside || m.nested != first.nested || m.swapTo != first.swapTo ||
         (m.nested && !SameCollecting(m.outer, first.outer))) {
       return false;
     }
@@ -263,7 +276,11 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
       if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
+    Add(r, MendKind::kDropFirst, e.kind, -1, e.fits);
     Add(r, MendKind::kNest, e.kind, -1, e.fits);
+    for (int k = 0; k < kKinds; ++k) {
+      if (!(have & (1u << k))) Add(r, MendKind::kSwap, e.kind, k, e.fits);
+    }
   } else if (e.kind >= 0) {
     // A kind its puzzle lacks, of the wrong length: a line far from its
     // kind's length is more likely another kind's, its digit mistyped, or

@@ -24,6 +24,8 @@ enum class MendKind : unsigned char {
   kRekind,      // the earlier line of `kind` is of kind `to`, and this line is of `kind`
   kSplit,       // the line is two joined: of `kind`, then of `then`
   kNest,        // the line, of `kind`, begins a puzzle written inside the one collected, which goes on once it is complete
+  kDropFirst,   // the earlier line of `kind` does not belong, and this line is of `kind`
+  kSwap,        // as kRekind, the earlier line swapped with the next line of kind `to`, which is of `kind`
 };
 
 // A mend: the mistake it supposes, which the weighing reads, and what it
@@ -32,12 +34,14 @@ struct Mend {
   MendKind how;
   bool closes;     // the puzzle collected is stored as it is, its lines missing
   bool nests;      // ... or set aside until the puzzle the line begins is complete
+  bool dropsFirst;  // its line of `kind` is taken out
   int to;          // its line of `kind` is read as kind `to`; -1 for none
   int kind;        // the line in error is taken as this kind; -1 where it is dropped
   bool asWritten;  // ... the kind its digit says
   bool placed;     // the line's text fits `kind` and goes into the record
   unsigned char textAt;  // ... from here: 1 after its digit, 0 where its digit was left out, past a look-alike of it
   int then;        // the rest of the line is taken after it as this kind; -1 for none
+  bool swaps;      // the next line of kind `to` is of `kind`: the earlier line's place
 };
 
 // A mend made on a puzzle being collected, VelmoCheck's or a candidate's
@@ -46,7 +50,9 @@ template <class P>
 void ApplyMend(P& p, const Mend& m) {
   if (m.closes) CloseCollected(p);
   if (m.nests) SetAside(p);
+  if (m.dropsFirst) DropEarlier(p, m.kind);
   if (m.to >= 0) RekindCollected(p, m.kind, m.to);
+  if (m.swaps) PendSwap(p, m);
   TakeMended(p, m);
   if (m.then >= 0) TakeRest(p, m);
 }
@@ -85,7 +91,7 @@ constexpr int kLookahead = 32;
 // Lines in error whatever the mend tell little of which is right, and a
 // source of little else would be weighed for every line.
 constexpr int kErrorsHeld = 3;
-constexpr int kMends = 16;
+constexpr int kMends = 24;
 
 // A mend being weighed: its collection, as VelmoDB would collect under it,
 // and its standing: the errors it leads to and the lines it takes in order,
@@ -101,6 +107,8 @@ struct Candidate {
   bool haveRef;
   bool carried;  // its puzzle holds lines collected before the error
   int taken;     // lines of its puzzle taken since the error
+  int swapTo;    // a line of this kind to come is of kind `swapAs`; -1 for none
+  int swapAs;
   bool nested;   // the puzzle collected before the error is set aside, as `outer`
   Collecting outer;
 };
@@ -109,7 +117,7 @@ struct Recovery {
   bool active;
   int mends;
   Candidate candidate[kMends];
-  std::uint64_t listed[4];  // the mends listed, by how and kinds
+  std::uint64_t listed[5];  // the mends listed, by how and kinds
   unsigned char pattern[5];  // the file's order of kinds
   bool havePattern;
   Collecting partial;  // the kinds collected before the error

@@ -37,7 +37,7 @@ inline int Lines(const Collecting& c) {
 }
 
 // All five kinds have arrived.
-inline bool Complete(const Collecting& c) {
+inline __attribute__((always_inline)) bool Complete(const Collecting& c) {
   // Each mark is 0 or 1: the first four are all 1 when their word is.
   std::uint32_t first;
   std::memcpy(&first, c.linecheck, sizeof first);
@@ -45,8 +45,9 @@ inline bool Complete(const Collecting& c) {
 }
 
 // A line of `kind`, which the puzzle lacks, on line `line`; true when it
-// completes the puzzle.
-inline bool Arrive(Collecting& c, int kind, unsigned long line) {
+// completes the puzzle. Inlined everywhere, so that no copy of it is traced
+// for the fuzzer in files whose comparisons are.
+inline __attribute__((always_inline)) bool Arrive(Collecting& c, int kind, unsigned long line) {
   c.linecheck[kind] = 1;
   c.line[kind] = line;
   return Complete(c);
@@ -54,6 +55,9 @@ inline bool Arrive(Collecting& c, int kind, unsigned long line) {
 
 // The next puzzle begun: no kind yet.
 inline void StartPuzzle(Collecting& c) { std::memset(c.linecheck, 0, sizeof c.linecheck); }
+
+// Its line of `kind` taken out, as one that does not belong.
+inline void Leave(Collecting& c, int kind) { c.linecheck[kind] = 0; }
 
 // Its line of `from` read as kind `to`, which it lacks, in the same place of the order.
 inline void Rekind(Collecting& c, int from, int to) {
@@ -80,13 +84,17 @@ inline bool ArrivedIn(const Collecting& c, const unsigned char order[kLineKinds]
          c.line[order[2]] < c.line[order[3]] && c.line[order[3]] < c.line[order[4]];
 }
 
-// Whether two collections hold the same kinds in the same order.
+// Whether two collections hold the same kinds in the same order: each two
+// kinds in the same places, as Order puts them.
 inline bool SameCollecting(const Collecting& a, const Collecting& b) {
   if (std::memcmp(a.linecheck, b.linecheck, sizeof a.linecheck) != 0) return false;
-  unsigned char x[kLineKinds], y[kLineKinds];
-  const int n = Order(a, x);
-  Order(b, y);
-  return std::memcmp(x, y, static_cast<std::size_t>(n)) == 0;
+  for (int i = 0; i < kLineKinds; ++i) {
+    if (!a.linecheck[i]) continue;
+    for (int j = i + 1; j < kLineKinds; ++j) {
+      if (a.linecheck[j] && (a.line[i] <= a.line[j]) != (b.line[i] <= b.line[j])) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace velmo

@@ -288,6 +288,9 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"the last two lines joined", [](Lines p) { p[3] += p[4]; p.pop_back(); return p; },
        "104:16: error: row 4 has 21 cells; a row needs exactly 14: it is row 4 joined to the category, which begins "
        "here (break the line before it)\n"},
+      {"a comment after a row", [](Lines p) { Kind(p, '3') += " // note"; return p; },
+       "103:17: error: row 3 has 22 cells; a row needs exactly 14: it is row 3 joined to a comment, which begins "
+       "here (break the line before it)\n"},
       {"two lines parted by a lone carriage return", [](Lines p) { p[1] += "\r" + p[2]; p.erase(p.begin() + 2); return p; },
        "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here, "
        "after a carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)\n"},
@@ -311,6 +314,9 @@ TEST_P(OneMistake, OneDiagnostic) {
        },
        "102:1: error: line kind 1 came twice before its puzzle was complete (first on line 101); the puzzle begun on "
        "line 101 lacks kinds 2, 3, 4 and 5\n"},
+      {"a stray category before the puzzle", [](Lines p) { p.insert(p.begin(), "5Animals"); return p; },
+       "101: warning: line 101 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next "
+       "puzzle and every puzzle after it out of step\n"},
       {"the first line left out: VelmoDB pairs two puzzles", [](Lines p) { p.erase(p.begin()); return p; },
        "101: warning: puzzle begun on line 101 lacks kind 1: VelmoDB completes it with line 105 of the next puzzle "
        "and pairs every puzzle after it out of step\n"},
@@ -379,8 +385,8 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        0},
       {"row 1 of the second of four left out, no blank lines",
        a + puzzle("bbbbb", "2345") + puzzle("c", "12345") + puzzle("d", "12345"),
-       "6: warning: puzzle begun on line 6 lacks kind 1: VelmoDB completes it with line 10 of the next puzzle and "
-       "pairs every puzzle after it out of step\n",
+       "6: warning: puzzle begun on line 6 lacks kind 1: VelmoDB completes it with line 10 and pairs every puzzle "
+       "after it out of step\n",
        0},
       {"the category of the first written twice, comments between",
        "// a\n" + a + "5Cat aaaaa\n// b\n" + b + "// c\n" + puzzle("c", "12345"),
@@ -403,13 +409,18 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "", 0},
       {"the second lacks row 1 after a blank line, the third follows without one",
        a + "\n" + puzzle("bbbbb", "2345") + puzzle("c", "12345"),
-       "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 11 of the next puzzle and "
-       "pairs every puzzle after it out of step\n",
+       "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 11 and pairs every puzzle "
+       "after it out of step\n",
        0},
       {"a category written twice, a comment line later",
        a + "5Cat aaaaa\n" + b + "// later\n" + puzzle("c", "12345") + puzzle("d", "12345"),
-       "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with lines of the next puzzle and "
+       "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with the lines after it and "
        "every puzzle after it out of step\n",
+       0},
+      {"the last category written twice, blank lines between: no puzzle after it",
+       a + "\n" + b + "\n" + puzzle("c", "12345") + "5Cat c****\n",
+       "18: warning: line 18 repeats kind 5 of the puzzle before it: VelmoDB takes it as the first line of a puzzle "
+       "that is incomplete at the end, and drops it\n",
        0},
       {"a category before the first puzzle, apart from it: every category one puzzle late",
        "5Animals\n\n" + a + "\n" + b + "\n" + puzzle("c", "12345"),
@@ -422,6 +433,14 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
        "puzzles from there on: blank lines between puzzles show where)\n",
        0},
+      {"lines swapped across two puzzles: one error",
+       [&] {
+         const std::string b = puzzle("bbbbb", "12345"), c = puzzle("ccccc", "12345");
+         const auto line = [](const std::string& p, int n) { return p.substr(16 * static_cast<std::size_t>(n), 16); };
+         return a + "\n" + line(b, 0) + line(c, 1) + line(b, 2) + line(b, 3) + line(b, 1) + "\n" + b.substr(64) +
+                line(c, 0) + line(c, 2) + line(c, 3) + c.substr(64) + "\n" + puzzle("d", "12345");
+       }(),
+       "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 8)\n", 1},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "

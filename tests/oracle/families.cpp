@@ -78,6 +78,8 @@ std::vector<std::size_t> PuzzleLineIndexes(const Source& s) {
   return out;
 }
 
+// Whether lines [at, at + count), or for no count an insertion before
+// line at, meet an edit made; insertions at one place do not.
 bool Overlaps(const Source& s, std::size_t at, std::size_t count) {
   for (const Edit& e : s.edits) {
     if (e.whole != Whole::kNone || (count == 0 && e.count == 0)) continue;
@@ -100,7 +102,8 @@ bool Add(Source& s, Edit e) {
   return true;
 }
 
-Edit Replace(const Source&, std::size_t i, const std::string& text, int allowed = 1) {
+// Written line i typed as `text`.
+Edit Replace(std::size_t i, const std::string& text, int allowed = 1) {
   return Edit{i, 1, {Put{text, static_cast<long>(i)}}, Whole::kNone, allowed, false};
 }
 
@@ -121,13 +124,10 @@ void MaybeLeftOut(Rng& rng, Source& s, int spare) {
   if (Chance(rng, 2)) LineLeftOut(rng, s, spare);
 }
 
-// A puzzle line at random, of kind `kind` (-1 any).
-std::size_t AnyLine(Rng& rng, const Source& s, int kind = -1) {
+// A puzzle line at random.
+std::size_t AnyLine(Rng& rng, const Source& s) {
   const std::vector<std::size_t> all = PuzzleLineIndexes(s);
-  for (;;) {
-    const std::size_t i = all[Pick(rng, all.size())];
-    if (kind < 0 || s.lines[i].kind == kind || (kind == 9 && s.lines[i].kind < 4)) return i;
-  }
+  return all[Pick(rng, all.size())];
 }
 
 std::string Cells(const std::string& line) { return line.substr(1); }
@@ -153,7 +153,7 @@ Source Indent(Rng& rng) {
       }
       allowed = 1;
     }
-    Add(s, Replace(s, i, text, allowed));
+    Add(s, Replace(i, text, allowed));
   }
   MaybeLeftOut(rng, s, -1);
   return s;
@@ -183,7 +183,7 @@ Source Trailing(Rng& rng) {
         break;
       default: break;
     }
-    Add(s, Replace(s, i, text + kTrails[Pick(rng, 5)], allowed));
+    Add(s, Replace(i, text + kTrails[Pick(rng, 5)], allowed));
   }
   MaybeLeftOut(rng, s, -1);
   return s;
@@ -270,7 +270,7 @@ Source WordProcessor(Rng& rng) {
     }
     if (!utf8 && typed == meant) allowed = 0;
     w.text = meant;
-    Add(s, Replace(s, i, typed, allowed));
+    Add(s, Replace(i, typed, allowed));
   }
   MaybeLeftOut(rng, s, -1);
   return s;
@@ -288,7 +288,7 @@ Source LookAlike(Rng& rng) {
     case 2: typed = "\xC2\xA0" + w.text; break;
     default: typed = "\xA0" + w.text; break;
   }
-  Add(s, Replace(s, i, typed));
+  Add(s, Replace(i, typed));
   MaybeLeftOut(rng, s, w.puzzle);
   return s;
 }
@@ -327,7 +327,7 @@ Source Encoding(Rng& rng) {
   const int encoding = Chance(rng, 2) ? 0 : static_cast<int>(Pick(rng, 4));
   for (std::size_t i = 0; i < s.lines.size(); ++i) {
     const std::string typed = Recode(s.lines[i].text, encoding);
-    if (typed != s.lines[i].text) Add(s, Replace(s, i, typed));
+    if (typed != s.lines[i].text) Add(s, Replace(i, typed));
   }
   MaybeLeftOut(rng, s, -1);
   return s;
@@ -356,7 +356,7 @@ Source CarriageReturns(Rng& rng) {
       const std::size_t j = AnyLine(rng, s);
       std::string text = s.lines[j].text;
       text.insert(1 + Pick(rng, text.size()), "\r");
-      Add(s, Replace(s, j, text));
+      Add(s, Replace(j, text));
     } else {
       Add(s, Edit{i, 2, {Put{s.lines[i].text + "\r" + s.lines[i + 1].text, static_cast<long>(i)}}, Whole::kNone, 1, false});
     }
@@ -465,7 +465,7 @@ Source TrailingComment(Rng& rng) {
   Source s = Pack(rng);
   static const char* const kComments[] = {" // hard one", "  // from Ann", "\t// check", "//x", " # note", " -- easy"};
   const std::size_t i = AnyLine(rng, s);
-  Add(s, Replace(s, i, s.lines[i].text + kComments[Pick(rng, 6)]));
+  Add(s, Replace(i, s.lines[i].text + kComments[Pick(rng, 6)]));
   MaybeLeftOut(rng, s, s.lines[i].puzzle);
   return s;
 }
@@ -486,7 +486,7 @@ Source Edges(Rng& rng) {
     const std::size_t i = m == 0 ? places[Pick(rng, 2)] : places[Pick(rng, places.size())];
     const Written& w = s.lines[i];
     std::string text = w.text;
-    Edit e = Replace(s, i, text);
+    Edit e = Replace(i, text);
     switch (Pick(rng, 7)) {
       case 0: if (w.kind < 4) e.lines[0].text.erase(3, 1); else e.lines[0].text += " and more"; break;
       case 1: if (w.kind < 4) e.lines[0].text.insert(3, "x"); else e.lines[0].text.erase(0, 1); break;
@@ -520,7 +520,7 @@ Source Mixed(Rng& rng) {
   for (int m = 0, tries = 0; m < mistakes && tries < 40; ++tries) {
     const std::size_t i = AnyLine(rng, s);
     const Written& w = s.lines[i];
-    Edit e = Replace(s, i, w.text);
+    Edit e = Replace(i, w.text);
     std::string& t = e.lines[0].text;
     switch (Pick(rng, 10)) {
       case 0: if (w.kind < 4) t.erase(1 + Pick(rng, 14), 1); else t += " and more"; break;
@@ -533,7 +533,7 @@ Source Mixed(Rng& rng) {
       case 7: t[0] = "06789"[Pick(rng, 5)]; break;
       case 8:
         if (std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& x) { return x.at == 0; })) continue;
-        e = Replace(s, 0, "\xEF\xBB\xBF" + s.lines[0].text);
+        e = Replace(0, "\xEF\xBB\xBF" + s.lines[0].text);
         break;
       default:
         if (std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& x) { return x.at == 0; })) continue;

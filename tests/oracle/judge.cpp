@@ -284,7 +284,9 @@ std::size_t ByteAt(const std::string& line, std::size_t column, bool editor, boo
 // Whether the line broken before byte `at`, a kind digit inside its text,
 // gives two lines VelmoDB's line test takes.
 bool SplitsAt(const ReadLine& l, std::size_t at) {
-  if (at == std::string::npos || at <= l.lead || at >= l.lead + l.trimmed || l.text[at] < '1' || l.text[at] > '5') return false;
+  // The second half a puzzle line, or a comment moved to a line of its own.
+  if (at == std::string::npos || at <= l.lead || at >= l.lead + l.trimmed) return false;
+  if ((l.text[at] < '1' || l.text[at] > '5') && l.text.compare(at, 2, "//") != 0) return false;
   return Accepted(l.text.substr(0, at)) && Accepted(l.text.substr(at));
 }
 
@@ -566,8 +568,10 @@ Verdict Judge(const Source& s) {
   }
   // The reverse: VelmoDB reads the file to its end and leaves lines over,
   // which proves a puzzle lost, and VelmoCheck says nothing of it. (A
-  // puzzle VelmoCheck mended a line of is not reported so, by design.)
-  if (db.error == 0 && !v.ambiguous && !pairingSaid) {
+  // puzzle VelmoCheck mended a line of is not reported so, by design; a
+  // file in another form altogether is told once, for all its lines.)
+  const bool whole = std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& e) { return e.whole != Whole::kNone; });
+  if (db.error == 0 && !v.ambiguous && !pairingSaid && !whole) {
     bool endSaid = false;
     // A file VelmoCheck says VelmoDB cannot use as it is (UTF-16) has said its end too.
     for (const Diagnostic& d : said) {
