@@ -66,7 +66,8 @@ for stanza in stanzas[1:]:
     else:
         defined.add(licence)
 bad += sorted(f"License {n}" for n in used - defined)
-print("\n".join(bad))
+if bad:
+    print("\n".join(bad))
 sys.exit(1 if bad else 0)
 PYTHON
 echo "the changelog tops with $top; the copyright's patterns and licences hold"
