@@ -80,7 +80,9 @@ foreach(program IN LISTS VELMODB_PROGRAMS)
 endforeach()
 
 # The copyright file in the machine-readable form: VelmoDB's, from LICENSE,
-# and, with the page, a stanza for each component Emscripten builds into it.
+# and, with the page, a stanza for the page, the one file that bundles code
+# of others: what Emscripten builds into it is listed in its Comment, as
+# none of it is a file of the package or of the source.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 string(REGEX REPLACE "^MIT License\n\n" "" licence "${licence}")
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" holder "${licence}")
@@ -97,43 +99,36 @@ Copyright: ${holder}
  2010-2022 The Emscripten Authors
  2005-2020 Rich Felker, et al.
  2003-2021 LLVM Project contributors
-License: Expat and Apache-2.0 with LLVM exception and public-domain
+License: Expat and Apache-2.0 with LLVM exception and CC0-1.0
 Comment: The page is VelmoDB compiled to WebAssembly by Emscripten, which
- builds into it the components of the stanzas that follow.
-
-Files: emscripten/src/* emscripten/system/lib/libc/*
-Copyright: 2010-2022 The Emscripten Authors
-License: Expat
-Comment: Emscripten's runtime, the page's JavaScript glue and its system
- library, in usr/share/velmodb/velmodb.html. Emscripten is available under
- the MIT licence or the University of Illinois/NCSA Open Source Licence;
- VelmoDB takes it under the MIT licence.
-
-Files: emscripten/system/lib/libc/musl/*
-Copyright: 2005-2020 Rich Felker, et al.
-License: Expat
-Comment: musl, the C library Emscripten's is based on, in
- usr/share/velmodb/velmodb.html.
-
-Files: emscripten/system/lib/dlmalloc.c
-Copyright: none (in the public domain)
-License: public-domain
- This is a version (aka dlmalloc) of malloc/free/realloc written by Doug
- Lea and released to the public domain, as explained at
- http://creativecommons.org/publicdomain/zero/1.0/
-Comment: The page's memory allocator, in usr/share/velmodb/velmodb.html.
-
-Files: emscripten/system/lib/libcxx/* emscripten/system/lib/libcxxabi/*
- emscripten/system/lib/compiler-rt/*
-Copyright: 2003-2021 LLVM Project contributors
-License: Apache-2.0 with LLVM exception
-Comment: libc++, libc++abi and compiler-rt, the C++ runtime of the page,
- in usr/share/velmodb/velmodb.html.
+ builds into it:
+ .
+ Emscripten's runtime (the page's JavaScript glue) and its system library,
+ copyright 2010-2022 The Emscripten Authors, available under the MIT
+ licence or the University of Illinois/NCSA Open Source Licence; VelmoDB
+ takes it under the MIT licence (Expat).
+ .
+ musl, the C library Emscripten's is based on, copyright 2005-2020 Rich
+ Felker, et al., under the MIT licence (Expat).
+ .
+ dlmalloc, the memory allocator, written by Doug Lea and released to the
+ public domain (CC0-1.0).
+ .
+ libc++, libc++abi and compiler-rt, the C++ runtime, copyright 2003-2021
+ LLVM Project contributors, under Apache-2.0 with LLVM exception.
 ")
 endif()
 set(llvm_licence "")
 if(VELMODB_PAGE)
   set(llvm_licence "
+License: CC0-1.0
+ To the extent possible under law, the author has dedicated all copyright
+ and related and neighboring rights to this software to the public domain
+ worldwide. This software is distributed without any warranty.
+ .
+ On Debian systems, the complete text of the CC0 1.0 Universal Public
+ Domain Dedication is in /usr/share/common-licenses/CC0-1.0.
+
 License: Apache-2.0 with LLVM exception
  On Debian systems, the complete text of the Apache License, Version 2.0,
  is in /usr/share/common-licenses/Apache-2.0. The LLVM exceptions to it:
@@ -169,7 +164,8 @@ ${llvm_licence}")
 
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${PROJECT_BINARY_DIR}/doc/changelog.gz
-          -DPACKAGE=velmodb "-DMAINTAINER=${VELMODB_MAINTAINER}" -P ${PROJECT_SOURCE_DIR}/cmake/debchangelog.cmake
+          -DPACKAGE=velmodb "-DMAINTAINER=${VELMODB_MAINTAINER}" -DVERSION=${VELMODB_VERSION}
+          -DDATE=${VELMODB_RELEASE_DATE} -DRELEASED=${VELMODB_RELEASED} -P ${PROJECT_SOURCE_DIR}/cmake/debchangelog.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debchangelog.cmake
   COMMENT "Writing the Debian changelog" VERBATIM)
 add_custom_target(velmo_docs ALL DEPENDS ${man_gz} ${PROJECT_BINARY_DIR}/doc/changelog.gz)

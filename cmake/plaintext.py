@@ -21,6 +21,12 @@ def inline(text):
     return text.replace("\\|", "|")
 
 
+def special(line):
+    """Whether the line opens a block of its own: a fence, a table, a heading or an image."""
+    return bool(re.match(r"^\s*```", line) or line.lstrip().startswith("|") or re.match(r"^#+\s", line)
+                or re.fullmatch(r"\s*!\[[^\]]*\]\([^)]*\)\s*", line))
+
+
 def table(rows):
     cells = [[inline(c.strip()) for c in re.split(r"(?<!\\)\|", row.strip().strip("|"))] for row in rows]
     body = [r for r in cells if not all(re.fullmatch(r":?-+:?", c) for c in r)]
@@ -65,8 +71,14 @@ def main():
         elif re.fullmatch(r"\s*!\[[^\]]*\]\([^)]*\)\s*", line):
             if out and out[-1] == "" and i + 1 < len(lines) and lines[i + 1] == "":
                 i += 1  # the image's paragraph goes with it
+        elif not line.strip():
+            out.append("")
         else:
-            out.append(inline(line).rstrip())
+            # A paragraph at once, as emphasis and links may span its lines.
+            start = i
+            while i + 1 < len(lines) and lines[i + 1].strip() and not special(lines[i + 1]):
+                i += 1
+            out.extend(part.rstrip() for part in inline("\n".join(lines[start:i + 1])).split("\n"))
         i += 1
     text = "\n".join(out).strip("\n") + "\n"
     os.makedirs(os.path.dirname(os.path.abspath(target)), exist_ok=True)

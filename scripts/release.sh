@@ -12,7 +12,8 @@
 #   scripts/release.sh [--version]
 #
 # (--version prints "release VERSION" or "snapshot VERSION", what it would
-# make, and makes nothing.)
+# make, and makes nothing; where the run would refuse the tree, it says so
+# and fails as the run does.)
 #
 # One version names one set of files (cmake/version.cmake tells which):
 #
@@ -34,16 +35,18 @@
 # Reproducible: two clones, in any folders (non-ASCII names and spaces
 # too), at any time, give the same bytes. It builds from an export of HEAD
 # (so the tree must be clean), archive entries are sorted and no file holds
-# a build path. The builds run in an environment of their own: PATH, HOME
-# and TMPDIR are kept; LC_ALL=C.UTF-8, TZ=UTC, umask 022 and
-# SOURCE_DATE_EPOCH are set; everything else (CFLAGS, CXXFLAGS, CPPFLAGS,
+# a build path. The builds run in an environment of their own: PATH and
+# HOME are kept; LC_ALL=C.UTF-8, TZ=UTC, umask 022 and SOURCE_DATE_EPOCH
+# are set, and TMPDIR is a folder of the run's own under the system's,
+# removed at its end (a caller's may hold letters or spaces that lintian and
+# GCC's LTO cannot take, and lintian leaves files in it); everything else (CFLAGS, CXXFLAGS, CPPFLAGS,
 # LDFLAGS, CC, CXX, MAKEFLAGS, CMAKE_*, EMCC_CFLAGS, GZIP, TAR_OPTIONS...)
 # is dropped. Every tool is checked, with its Debian package, before any
 # work; everything is built in build-release/, and dist/ is replaced by the
 # finished set at the end alone, so a run that fails leaves it as it was.
 set -euo pipefail
 if [ -z "${VELMODB_RELEASE_ENV:-}" ]; then
-  exec env -i VELMODB_RELEASE_ENV=1 PATH="$PATH" ${HOME:+HOME="$HOME"} ${TMPDIR:+TMPDIR="$TMPDIR"} \
+  exec env -i VELMODB_RELEASE_ENV=1 PATH="$PATH" ${HOME:+HOME="$HOME"} \
     LC_ALL=C.UTF-8 TZ=UTC "$BASH" "$0" "$@"
 fi
 cd "$(dirname "$0")/.."
@@ -68,6 +71,8 @@ gzip gzip
 tar tar
 sha256sum coreutils
 emcmake emscripten
+emcc emscripten
+em++ emscripten
 em-config emscripten
 node nodejs
 x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
@@ -81,8 +86,12 @@ dpkg-shlibdeps dpkg-dev
 file file
 lintian lintian
 desktop-file-validate desktop-file-utils
+mktemp coreutils
 TOOLS
 [ "$missing" = 0 ] || exit 1
+TMPDIR=$(mktemp -d /tmp/velmodb-release.XXXXXXXX) || fail "no temporary folder under /tmp"
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 if ! git diff --quiet HEAD -- || [ -n "$(git ls-files --others --exclude-standard)" ]; then
   fail "the tree has changes that are not committed; a release is built from a commit"
 fi
@@ -103,18 +112,19 @@ else
   html=$name.html
 fi
 export SOURCE_DATE_EPOCH
-if [ "${1:-}" = --version ]; then  # what this commit releases, and no more
-  echo "$kind $version"
-  exit 0
+if [ "${1:-}" = --version ]; then
+  # What this commit makes, decided as the run decides it: from the
+  # source it would ship, built where nothing of the run's is touched.
+  work=$TMPDIR/version
+else
+  echo "== $kind $version (commit ${commit:0:12})"
+  work=$PWD/build-release
 fi
-
-echo "== $kind $version (commit ${commit:0:12})"
-work=$PWD/build-release
 out=$work/dist
 rm -rf "$work"
 mkdir -p "$out"
 
-echo "== source $name.tar.gz"
+[ "${1:-}" = --version ] || echo "== source $name.tar.gz"
 # The tree alone, its entries stamped with the release's (or snapshot's)
 # time, and a snapshot's VERSION beside them; releases/ stays out
 # (.gitattributes), so committing a record changes no byte.
@@ -146,6 +156,10 @@ if [ "$kind" = release ] && [ -f "$record" ]; then
     fail "this tree is not the one released as $version ($record records other bytes). List its changes" \
       "under [Unreleased] in CHANGELOG.md to make a snapshot; to release them, raise the version in" \
       "CMakeLists.txt and move them under a dated heading of that version"
+fi
+if [ "${1:-}" = --version ]; then
+  echo "$kind $version"
+  exit 0
 fi
 tar -xzf "$out/$name.tar.gz" -C "$work" --no-same-permissions
 src=$work/$name

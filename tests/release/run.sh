@@ -6,6 +6,7 @@
 #   generator, makes the same bytes as DIST (another clone's release);
 # - a missing tool stops the run before any work, naming its package, and
 #   leaves dist/ as it was;
+# - --version refuses what the run refuses;
 # - released (the changelog's entries moved under a dated heading), the
 #   files take the release's names, the run records their sums, and the
 #   same release at the commit of that record makes the same bytes;
@@ -31,11 +32,45 @@ fail() { echo "FAIL: $*"; exit 1; }
 sums() { (cd dist && sha256sum -- *); }
 
 echo "== a folder of non-ASCII letters and a space, and a caller's flags"
+caller_tmp="$work/tmp Ä"
+mkdir "$caller_tmp"
 CFLAGS=-O0 CXXFLAGS=-g CPPFLAGS=-DVELMO_CALLER LDFLAGS=-Wl,--as-needed LANG=de_DE.UTF-8 LC_ALL= TZ=Pacific/Auckland \
-  CMAKE_GENERATOR=Ninja CMAKE_BUILD_TYPE=Debug MAKEFLAGS=-j1 scripts/release.sh >"$work/hostile.log" 2>&1 ||
-  { cat "$work/hostile.log"; fail "the release failed under $clone"; }
+  CMAKE_GENERATOR=Ninja CMAKE_BUILD_TYPE=Debug MAKEFLAGS=-j1 TMPDIR="$caller_tmp" \
+  scripts/release.sh >"$work/hostile.log" 2>&1 || { cat "$work/hostile.log"; fail "the release failed under $clone"; }
 diff "$dist/SHA256SUMS" dist/SHA256SUMS || fail "other bytes under $clone"
+# Nor a word of an error the build let pass, nor a file left behind.
+! grep -n 'Error\|error:' "$work/hostile.log" || fail "errors in the release's output"
+[ -z "$(ls -A "$caller_tmp")" ] || { ls -A "$caller_tmp"; fail "files left in the caller's TMPDIR"; }
 echo "the same SHA256SUMS"
+
+echo "== the package's changelog and copyright"
+deb=$(ls dist/velmodb_*_amd64.deb)
+mkdir "$work/deb"
+dpkg-deb -x "$deb" "$work/deb"
+top=$(zcat "$work/deb/usr/share/doc/velmodb/changelog.gz" | head -n 1)
+[ "$top" = "velmodb ($(dpkg-deb -f "$deb" Version)) unstable; urgency=medium" ] || fail "the changelog tops with $top"
+# Every pattern matches a file of the package, and every licence named has
+# its paragraph.
+python3 - "$work/deb" <<'PYTHON' || fail "the copyright file"
+import fnmatch, os, re, sys
+root = sys.argv[1]
+paths = [os.path.relpath(os.path.join(d, f), root) for d, _, files in os.walk(root) for f in files]
+with open(os.path.join(root, "usr/share/doc/velmodb/copyright"), encoding="utf-8") as f:
+    stanzas = [dict(re.findall(r"^([A-Za-z-]+):((?:.*)(?:\n[ \t].*)*)", s, re.M)) for s in f.read().split("\n\n")]
+used, defined, bad = set(), set(), []
+for stanza in stanzas[1:]:
+    licence = stanza["License"].split("\n")[0].strip()
+    if "Files" in stanza:
+        used.update(re.split(r" and | or ", licence))
+        bad += [p for p in stanza["Files"].split() if not any(fnmatch.fnmatchcase(q, p) for q in paths)]
+    else:
+        defined.add(licence)
+bad += sorted(f"License {n}" for n in used - defined)
+if bad:
+    print("\n".join(bad))
+sys.exit(1 if bad else 0)
+PYTHON
+echo "the changelog tops with $top; the copyright's patterns and licences hold"
 
 echo "== a tool missing"
 before=$(sums)
@@ -46,14 +81,25 @@ IFS=: read -ra dirs <<<"$PATH"
 for dir in "${dirs[@]}"; do
   for tool in "$dir"/*; do
     name=${tool##*/}
-    [ "$name" = file ] || [ -e "$tools/$name" ] || ln -s "$tool" "$tools/$name"
+    [ -e "$tools/$name" ] || ln -s "$tool" "$tools/$name"
   done
 done
-if PATH=$tools scripts/release.sh >"$work/missing.log" 2>&1; then fail "a release without file succeeded"; fi
-[ "$(cat "$work/missing.log")" = "release: file is not installed (package file)" ] ||
-  { cat "$work/missing.log"; fail "not the one line naming file's package"; }
-[ ! -e build-release ] || fail "work began without file"
-[ "$(sums)" = "$before" ] || fail "dist/ changed"
+# Each hidden in turn: one the packages need late, and the page's compilers,
+# which emcmake finds on its own.
+while read -r missing package; do
+  hidden=$(readlink "$tools/$missing")
+  rm "$tools/$missing"
+  if PATH=$tools scripts/release.sh >"$work/missing.log" 2>&1; then fail "a release without $missing succeeded"; fi
+  [ "$(cat "$work/missing.log")" = "release: $missing is not installed (package $package)" ] ||
+    { cat "$work/missing.log"; fail "not the one line naming $missing's package"; }
+  [ ! -e build-release ] || fail "work began without $missing"
+  [ "$(sums)" = "$before" ] || fail "dist/ changed"
+  ln -s "$hidden" "$tools/$missing"
+done <<'MISSING'
+file file
+emcc emscripten
+em++ emscripten
+MISSING
 echo "stopped before any work, dist/ as it was"
 
 echo "== released"
@@ -96,9 +142,11 @@ released=$(sums)
 echo "== a shipped file changed under the released version"
 sed -i '1a .\\" a changed line' man/VelmoDump.1.in
 git commit -qam "VelmoDump's man page: a changed line"
+refusal="release: this tree is not the one released as $base (releases/$base.SHA256SUMS records other bytes). List its changes under [Unreleased] in CHANGELOG.md to make a snapshot"
+if scripts/release.sh --version >"$work/refused.log" 2>&1; then fail "--version names $base for a changed tree"; fi
+grep -qF "$refusal" "$work/refused.log" || { cat "$work/refused.log"; fail "--version does not say it is refused"; }
 if scripts/release.sh >"$work/refused.log" 2>&1; then fail "a changed tree released as $base"; fi
-grep -qF "release: this tree is not the one released as $base (releases/$base.SHA256SUMS records other bytes). List its changes under [Unreleased] in CHANGELOG.md to make a snapshot" \
-  "$work/refused.log" || { cat "$work/refused.log"; fail "not refused as it should be"; }
+grep -qF "$refusal" "$work/refused.log" || { cat "$work/refused.log"; fail "not refused as it should be"; }
 [ ! -e build-release/web ] || fail "the refused release was built"
 [ "$(sums)" = "$released" ] || fail "dist/ changed"
 sed -i "s/^## \[Unreleased\]\$/## [Unreleased]\n\n### Changed\n- VelmoDump's man page./" CHANGELOG.md
