@@ -160,7 +160,13 @@ bool StartsWithByteOrderMark(const Voice& v, std::size_t lead, const char* text,
 }
 
 void SayByteOrderMark(Voice& v, const char* rest, std::size_t length, const unsigned char* linecheck) {
-  // The line as saved so: without the mark, and in Windows-1252 where it is UTF-8.
+  const auto takes = [&](const char* line, std::size_t size) {
+    int index;
+    const LineVerdict verdict = linecheck ? TestLine(line, size, linecheck, index) : LineVerdict::kInvalidNumber;
+    return verdict == LineVerdict::kSkip || verdict == LineVerdict::kPuzzleLine;
+  };
+  // The line as saved without the mark: in Windows-1252 where the whole file
+  // saves so, else as it is, which leaves every other line as it is.
   char line[kBufferSize];
   std::size_t saved;
   const auto* text = reinterpret_cast<const unsigned char*>(rest);
@@ -168,11 +174,10 @@ void SayByteOrderMark(Voice& v, const char* rest, std::size_t length, const unsi
     std::memcpy(line, rest, length);
     saved = length;
   }
-  int index;
-  const LineVerdict verdict = linecheck ? TestLine(line, saved, linecheck, index) : LineVerdict::kInvalidNumber;
-  const bool mended = verdict == LineVerdict::kSkip || verdict == LineVerdict::kPuzzleLine;
-  Say(v, Severity::kError, 1, "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text%s",
-      mended ? ": save the file without it, as Windows-1252" : "");
+  const char* mend = "";
+  if (takes(line, saved) && FileSaves(v)) mend = ": save the file without it, as Windows-1252";
+  else if (takes(rest, length)) mend = ": save the file without it";
+  Say(v, Severity::kError, 1, "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text%s", mend);
 }
 
 void SayNotALineKind(Voice& v, std::size_t lead, const char* text) {

@@ -50,6 +50,7 @@ bool FileSavesAsWindows1252(std::FILE* in, TextReader& scratch) {
   StartText(scratch, in);
   char buffer[kBufferSize];
   bool saves = true;
+  bool first = true;
   for (;;) {
     std::size_t taken;
     const char* const text = TakeLine(scratch, buffer, taken);
@@ -58,7 +59,10 @@ bool FileSavesAsWindows1252(std::FILE* in, TextReader& scratch) {
     if (taken == kLineMax && text[kLineMax - 1] != '\n') saves = false;
     std::size_t length = 0;
     while (length < taken && text[length] != '\0' && text[length] != '\n') ++length;
-    if (!LineSaves(text, length)) saves = false;
+    // The byte-order mark, which saving so leaves out.
+    const std::size_t mark = first && length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    first = false;
+    if (!LineSaves(text + mark, length - mark)) saves = false;
     if (!saves || scratch.eof) break;
   }
   saves = saves && !scratch.failed;

@@ -18,7 +18,8 @@ bool SavedAsWindows1252(const unsigned char* text, std::size_t length, char* out
 // Whether the whole file `in`, read from its start with `scratch` and left
 // where it was, can be saved as Windows-1252 without a line VelmoDB takes
 // failing: a row of 14 bytes, some of them one UTF-8 character, would
-// shrink below its 14 cells. False where the input cannot be read again.
+// shrink below its 14 cells. A byte-order mark is left out. False where
+// the input cannot be read again.
 bool FileSavesAsWindows1252(std::FILE* in, TextReader& scratch);
 
 }  // namespace velmo

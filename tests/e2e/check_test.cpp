@@ -104,6 +104,12 @@ TEST(VelmoCheck, Errors) {
        "1:1: error: the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without "
        "it, as Windows-1252\n",
        1},
+      {"... in a file that saved as Windows-1252 loses a row", "\xEF\xBB\xBF" + kClean.substr(0, 16) + "2**M\xC3\x9CNCHEN****\n" + kClean.substr(32),
+       "1:1: error: the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without "
+       "it\n"
+       "2:5: warning: '\xC3\x9C' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
+       "Latin character set, close to Windows-1252: it shows as 2 wrong characters\n",
+       1},
       {"a kind twice", "1**************\n3*On The Porch!\n" + kRow,
        "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n", 1},
       {"every error of the file, one each", "7\n" + kClean + "5\n5\n" + kClean,
