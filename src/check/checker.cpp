@@ -10,6 +10,7 @@
 #include "check/linechecks.h"
 #include "check/pairing.h"
 #include "check/recovery.h"
+#include "check/saving.h"
 #include "source/cleanup.h"
 #include "source/linetest.h"
 #include "source/placeline.h"
@@ -36,6 +37,8 @@ struct Check {
   HeldCorners corners{};
   HeldErrors errors{};
   Indents indents{};
+  std::FILE* in{};
+  signed char saves{-1};  // FileSavesAsWindows1252, once asked; -1 before
 };
 
 void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::size_t length) {
@@ -46,6 +49,12 @@ void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::
 }
 
 void Commit(Check& c, bool atEnd);
+
+bool SavesAs1252(void* context) {
+  auto& c = *static_cast<Check*>(context);
+  if (c.saves < 0) c.saves = FileSavesAsWindows1252(c.in, c.space.ahead);
+  return c.saves > 0;
+}
 
 void LookUpBefore(void* context) {
   auto& c = *static_cast<Check*>(context);
@@ -372,7 +381,8 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   StartDropped(space.dropped);
   StartTable(space.table);
 
-  Check c{.voice = {name, &reporter, 0, nullptr, 0, 0, nullptr, nullptr, true, nullptr}, .space = space};
+  Check c{.voice = {name, &reporter, 0, nullptr, 0, 0, nullptr, nullptr, true, nullptr, SavesAs1252}, .space = space};
+  c.in = in;
   c.voice.before = LookUpBefore;
   c.voice.context = &c;
   c.voice.indents = &c.indents;
@@ -399,9 +409,12 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       checkedBlock = reader.before;
       c.voice.utf8 = c.voice.utf8 && IsUtf8Block(reader.block, reader.len);
     }
-    if (!sniffed) {
+    // A file of one line without a line feed is not in the block, but in `buffer`.
+    if (!sniffed && (reader.len > 0 || read == LineRead::kEnd)) {
       sniffed = true;
-      encoding = SniffEncoding(reader.block, reader.len);
+      const bool whole = line == 0 && read == LineRead::kEnd && l.taken > 0;
+      encoding = whole ? SniffEncoding(reinterpret_cast<const unsigned char*>(buffer), l.taken)
+                       : SniffEncoding(reader.block, reader.len);
       if (encoding.utf16 != Utf16::kNone) c.voice.reporter = &muted;
     }
     if (read == LineRead::kFailed) {

@@ -15,6 +15,7 @@ namespace velmo {
 // What a pass needs besides the stack, allocated once for all files.
 struct CheckSpace {
   TextReader reader;
+  TextReader ahead;  // reads the file again, for a judgement of the whole
   DroppedBytes dropped;
   DuplicateTable table;
 };

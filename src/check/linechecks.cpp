@@ -9,6 +9,7 @@
 #endif
 
 #include "charset/charset.h"
+#include "check/saving.h"
 #include "source/linetest.h"
 #include "source/record.h"
 #include "source/textreader.h"
@@ -65,21 +66,9 @@ bool Takes(const char* line, std::size_t length, const unsigned char* linecheck)
   return TestLine(line, length, linecheck, index) == LineVerdict::kPuzzleLine;
 }
 
-// `length` bytes at `text` as saved in Windows-1252, in `out` (room for
-// kBufferSize): false where they are not UTF-8 whose every character that
-// set has, or where saving changes none of them.
-bool SavedAsWindows1252(const unsigned char* text, std::size_t length, char* out, std::size_t& saved) {
-  saved = 0;
-  for (std::size_t i = 0; i < length;) {
-    std::size_t size;
-    const std::uint32_t code = DecodeUtf8(text + i, length - i, size);
-    const int byte = code == kInvalidUtf8 ? -1 : ToWindows1252(code);
-    if (byte < 0) return false;
-    out[saved++] = static_cast<char>(byte);
-    i += size;
-  }
-  return saved < length;
-}
+// Whether saving the whole file as Windows-1252, the fix for a line in
+// UTF-8, leaves every line VelmoDB takes taken.
+bool FileSaves(Voice& v) { return v.savesAs1252 && v.savesAs1252(v.context); }
 
 // The bytes of a line that is not printable ASCII through and through: apart,
 // since most lines are, and the common path stays short.
@@ -89,7 +78,8 @@ __attribute__((noinline, cold)) void CheckUnusualText(Voice& v, std::size_t lead
   char line[kBufferSize] = {static_cast<char>('1' + index)};
   std::size_t saved;
   const unsigned char none[kKinds] = {};
-  const bool mended = SavedAsWindows1252(text, length, line + 1, saved) && Takes(line, saved + 1, none);
+  const bool mended =
+      SavedAsWindows1252(text, length, line + 1, saved) && Takes(line, saved + 1, none) && FileSaves(v);
   const bool row = index < static_cast<int>(kBoardRows);
   const bool corners = row && (index == 0 || index == static_cast<int>(kBoardRows) - 1);
   std::size_t i = 0;
@@ -123,11 +113,14 @@ __attribute__((noinline, cold)) void CheckUnusualText(Voice& v, std::size_t lead
     if (!utf8 && b >= 0xC2 && (code = DecodeUtf8(text + i, length - i, size)) != kInvalidUtf8 &&
         ToWindows1252(code) >= 0x80) {
       utf8 = true;
+      // Quoted, a no-break space would read as a plain one.
+      char quoted[32];
+      if (code == 0xA0) std::snprintf(quoted, sizeof quoted, "U+00A0 (no-break space)");
+      else std::snprintf(quoted, sizeof quoted, "'%.*s'", static_cast<int>(size), reinterpret_cast<const char*>(text + i));
       Say(v, Severity::kWarning, lead + 2 + i,
-          "'%.*s' is written in UTF-8, as %zu bytes, but the handheld shows one byte a cell in its own Latin "
+          "%s is written in UTF-8, as %zu bytes, but the handheld shows one byte a cell in its own Latin "
           "character set, close to Windows-1252: it shows as %zu wrong characters%s",
-          static_cast<int>(size), reinterpret_cast<const char*>(text + i), size, size,
-          mended ? "; save the file as Windows-1252" : "");
+          quoted, size, size, mended ? "; save the file as Windows-1252" : "");
     }
   }
 }
@@ -167,7 +160,13 @@ bool StartsWithByteOrderMark(const Voice& v, std::size_t lead, const char* text,
 }
 
 void SayByteOrderMark(Voice& v, const char* rest, std::size_t length, const unsigned char* linecheck) {
-  // The line as saved so: without the mark, and in Windows-1252 where it is UTF-8.
+  const auto takes = [&](const char* line, std::size_t size) {
+    int index;
+    const LineVerdict verdict = linecheck ? TestLine(line, size, linecheck, index) : LineVerdict::kInvalidNumber;
+    return verdict == LineVerdict::kSkip || verdict == LineVerdict::kPuzzleLine;
+  };
+  // The line as saved without the mark: in Windows-1252 where the whole file
+  // saves so, else as it is, which leaves every other line as it is.
   char line[kBufferSize];
   std::size_t saved;
   const auto* text = reinterpret_cast<const unsigned char*>(rest);
@@ -175,11 +174,10 @@ void SayByteOrderMark(Voice& v, const char* rest, std::size_t length, const unsi
     std::memcpy(line, rest, length);
     saved = length;
   }
-  int index;
-  const LineVerdict verdict = linecheck ? TestLine(line, saved, linecheck, index) : LineVerdict::kInvalidNumber;
-  const bool mended = verdict == LineVerdict::kSkip || verdict == LineVerdict::kPuzzleLine;
-  Say(v, Severity::kError, 1, "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text%s",
-      mended ? ": save the file without it, as Windows-1252" : "");
+  const char* mend = "";
+  if (takes(line, saved) && FileSaves(v)) mend = ": save the file without it, as Windows-1252";
+  else if (takes(rest, length)) mend = ": save the file without it";
+  Say(v, Severity::kError, 1, "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text%s", mend);
 }
 
 void SayNotALineKind(Voice& v, std::size_t lead, const char* text) {
@@ -193,7 +191,7 @@ void SayNotALineKind(Voice& v, std::size_t lead, const char* text) {
   }
 }
 
-const char* WrongLengthMend(const Voice& v, std::size_t lead, int index, std::size_t cells,
+const char* WrongLengthMend(Voice& v, std::size_t lead, int index, std::size_t cells,
                             const unsigned char* linecheck) {
   if (!linecheck || !v.shown || lead + 1 + cells > v.shownLength) return "";
   const char* const text = v.shown + lead;
@@ -210,19 +208,47 @@ const char* WrongLengthMend(const Voice& v, std::size_t lead, int index, std::si
   line[0] = text[0];
   std::size_t saved;
   if (SavedAsWindows1252(reinterpret_cast<const unsigned char*>(text + 1), cells, line + 1, saved) &&
-      Takes(line, saved + 1, linecheck)) {
+      Takes(line, saved + 1, linecheck) && FileSaves(v)) {
     return index < static_cast<int>(kBoardRows) ? " (its cells are written in UTF-8: save the file as Windows-1252)"
                                                  : " (its characters are written in UTF-8: save the file as Windows-1252)";
   }
   return "";
 }
 
+namespace {
+
+// The characters of the `cells` bytes after the kind digit where they are
+// UTF-8 holding more than ASCII, in a file that is UTF-8: the author counts
+// those, VelmoDB the bytes. 0 for any other text.
+std::size_t Utf8Characters(const Voice& v, std::size_t lead, std::size_t cells) {
+  if (!v.utf8 || !v.shown || lead + 1 + cells > v.shownLength) return 0;
+  const auto* text = reinterpret_cast<const unsigned char*>(v.shown + lead + 1);
+  std::size_t characters = 0;
+  for (std::size_t i = 0, size; i < cells; i += size, ++characters) {
+    if (DecodeUtf8(text + i, cells - i, size) == kInvalidUtf8) return 0;
+  }
+  return characters < cells ? characters : 0;
+}
+
+}  // namespace
+
 void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells, const unsigned char* linecheck) {
   const char* const mend = WrongLengthMend(v, lead, index, cells, linecheck);
+  const std::size_t characters = Utf8Characters(v, lead, cells);
   if (index < static_cast<int>(kBoardRows)) {
     const std::size_t at = cells < kCells ? cells : kCells;
-    Say(v, Severity::kError, lead + 2 + at, "row %d has %zu cells; a row needs exactly %zu%s", index + 1, cells,
-        kCells, mend);
+    if (characters > 0) {
+      Say(v, Severity::kError, lead + 2 + at,
+          "row %d has %zu bytes (%zu characters in UTF-8); a row needs exactly %zu cells, a byte each%s", index + 1,
+          cells, characters, kCells, mend);
+    } else {
+      Say(v, Severity::kError, lead + 2 + at, "row %d has %zu cells; a row needs exactly %zu%s", index + 1, cells,
+          kCells, mend);
+    }
+  } else if (characters > 0) {
+    Say(v, Severity::kError, lead + 2 + kCategoryMax,
+        "category has %zu bytes (%zu characters in UTF-8); at most %zu, a byte each%s", cells, characters,
+        kCategoryMax, mend);
   } else {
     Say(v, Severity::kError, lead + 2 + kCategoryMax, "category has %zu characters; at most %zu%s", cells,
         kCategoryMax, mend);

@@ -83,7 +83,9 @@ bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t 
     d.cutBefore = false;
   }
   const bool left = d.head < d.tail && ReportReturns(d, v, end, l.taken, joined);
-  for (std::size_t i = l.length + 1; i < l.taken; ++i) {
+  // A comment is ignored whatever follows its NUL.
+  const bool comment = l.trimmed >= 2 && l.text[l.lead] == '/' && l.text[l.lead + 1] == '/';
+  for (std::size_t i = l.length + 1; i < l.taken && !comment; ++i) {
     const char ch = l.text[i];
     if (ch != '\0' && ch != ' ' && ch != '\t' && ch != '\n') {
       Say(v, Severity::kWarning, l.length + 1,

@@ -64,6 +64,9 @@ struct Voice {
   void* context;
   bool utf8;          // the file is UTF-8, as far as it is read
   Indents* indents;   // null for none
+  // Whether the whole file saves as Windows-1252 with every line VelmoDB
+  // takes still taken; null where that cannot be known.
+  bool (*savesAs1252)(void* context);
 };
 
 // What a voice was reading, kept while it speaks of a line read earlier.

@@ -83,13 +83,19 @@ TEST(VelmoCheck, Errors) {
        "3:15: error: row 2 has 13 cells; a row needs exactly 14\n", 1},
       {"a long row", "1***************\n", "1:16: error: row 1 has 15 cells; a row needs exactly 14\n", 1},
       {"a row of 14 characters in UTF-8", "1**************\n2**Caf\xC3\xA9*Tea****\n",
-       "2:15: error: row 2 has 15 cells; a row needs exactly 14 (its cells are written in UTF-8: save the file as "
-       "Windows-1252)\n",
+       "2:15: error: row 2 has 15 bytes (14 characters in UTF-8); a row needs exactly 14 cells, a byte each (its "
+       "cells are written in UTF-8: save the file as Windows-1252)\n",
+       1},
+      // Saving the file so would shrink a row VelmoDB takes as 14 bytes.
+      {"... after a row of 14 bytes in UTF-8", "1**************\n2**M\xC3\x9CNCHEN****\n3*Caf\xC3\xA9*Tea*****\n",
+       "2:5: warning: '\xC3\x9C' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
+       "Latin character set, close to Windows-1252: it shows as 2 wrong characters\n"
+       "3:15: error: row 3 has 15 bytes (14 characters in UTF-8); a row needs exactly 14 cells, a byte each\n",
        1},
       {"a long category", "5Seventeen letters\n", "1:16: error: category has 17 characters; at most 14\n", 1},
       {"a category of 13 characters in UTF-8", "5Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e!\n",
-       "1:13: error: category has 16 characters; at most 14 (its characters are written in UTF-8: save the file as "
-       "Windows-1252)\n",
+       "1:13: error: category has 16 bytes (13 characters in UTF-8); at most 14, a byte each (its characters are "
+       "written in UTF-8: save the file as Windows-1252)\n",
        1},
       {"a wrong kind", "\t7abc\n", "1:9: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n", 1},
       {"a byte as kind", "\xE9t\xE9\n",
@@ -97,6 +103,12 @@ TEST(VelmoCheck, Errors) {
       {"a byte-order mark", "\xEF\xBB\xBF" + kClean,
        "1:1: error: the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without "
        "it, as Windows-1252\n",
+       1},
+      {"... in a file that saved as Windows-1252 loses a row", "\xEF\xBB\xBF" + kClean.substr(0, 16) + "2**M\xC3\x9CNCHEN****\n" + kClean.substr(32),
+       "1:1: error: the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without "
+       "it\n"
+       "2:5: warning: '\xC3\x9C' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
+       "Latin character set, close to Windows-1252: it shows as 2 wrong characters\n",
        1},
       {"a kind twice", "1**************\n3*On The Porch!\n" + kRow,
        "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n", 1},
@@ -124,7 +136,7 @@ TEST(VelmoCheck, Utf16IsNamedOnce) {
     for (char ch : text) out += little ? std::string{ch, '\0'} : std::string{'\0', ch};
     return out;
   };
-  const std::string rowsFirst = kClean, categoryFirst = "5Daily Ritual\r\n" + kClean.substr(0, 64);
+  const std::string rowsFirst = kClean, oneLine = "5Animals", categoryFirst = "5Daily Ritual\r\n" + kClean.substr(0, 64);
   const std::string said = "the file is in UTF-16 (%s), and VelmoDB reads one byte a character: every other byte is "
                            "a NUL, which ends a line's text, so it cannot use the file as it is: save it as "
                            "Windows-1252\n";
@@ -139,6 +151,10 @@ TEST(VelmoCheck, Utf16IsNamedOnce) {
       {categoryFirst, true, true, "little-endian, with a byte-order mark", "1:1: error: "},
       {rowsFirst, false, false, "big-endian", "1: warning: "},
       {rowsFirst, false, true, "big-endian, with a byte-order mark", "1:1: error: "},
+      // One line, no line feed: VelmoDB ignores it and writes no puzzle.
+      {oneLine, true, false, "little-endian", "1: warning: "},
+      {oneLine, true, true, "little-endian, with a byte-order mark", "1: warning: "},
+      {oneLine, false, false, "big-endian", "1: warning: "},
   };
   for (const Utf16Case& c : cases) {
     Sandbox box;
@@ -170,6 +186,7 @@ TEST(VelmoCheck, Warnings) {
       {"a Ctrl-Z as the last byte is the old end-of-file mark", kClean + "\x1A", "", 0},
       {"a NUL ends a line", std::string("5Cat\0 more\n", 11) + kClean.substr(0, 64),
        "1:5: warning: a NUL byte ends this line's text here: VelmoDB ignores the rest of the line\n", 0},
+      {"... but a comment is ignored whatever follows its NUL", std::string("// by J\0o\0e\n", 12) + kClean, "", 0},
       {"a lone carriage return", "1**\r************\n" + kClean.substr(16),
        "1:4: warning: a carriage return without a line feed stood before this character and is dropped: lines end at "
        "line feeds only\n",
@@ -193,6 +210,18 @@ TEST(VelmoCheck, Warnings) {
       {"UTF-8 in the category, which saved in Windows-1252 still fits", kClean.substr(0, 64) + "5Caf\xC3\xA9\n",
        "5:5: warning: '\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
        "Latin character set, close to Windows-1252: it shows as 2 wrong characters; save the file as Windows-1252\n",
+       0},
+      {"... but not where a row after it, 14 bytes in UTF-8, would shrink so",
+       kClean.substr(0, 64) + "5Caf\xC3\xA9\n1**************\n2**M\xC3\x9CNCHEN****\n" + kClean.substr(32),
+       "5:5: warning: '\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
+       "Latin character set, close to Windows-1252: it shows as 2 wrong characters\n"
+       "7:5: warning: '\xC3\x9C' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
+       "Latin character set, close to Windows-1252: it shows as 2 wrong characters\n",
+       0},
+      {"a no-break space in UTF-8 is named, not quoted as a plain space", kClean.substr(0, 64) + "5Daily\xC2\xA0Tea\n",
+       "5:7: warning: U+00A0 (no-break space) is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell "
+       "in its own Latin character set, close to Windows-1252: it shows as 2 wrong characters; save the file as "
+       "Windows-1252\n",
        0},
       {"Windows-1252 on the board is right", "1**************\n2**Caf\xE9*Tea****\n" + kClean.substr(32), "", 0},
       {"Windows-1252 that decodes as UTF-8 to a character the handheld lacks is right",

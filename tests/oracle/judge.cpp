@@ -410,10 +410,16 @@ Verdict Judge(const Source& s) {
     const std::string trimmed = read ? read->text.substr(read->lead, read->trimmed) : std::string();
     // Facts about the line as read, true whatever was mended before it.
     about = kCount;
-    if (const long cells = NumberBefore(d.text, " cells"); read && cells >= 0 && Has(d.text, "has ")) {
+    // A count in bytes of UTF-8 text comes with its characters.
+    if (const long bytes = NumberBefore(d.text, " bytes ("); read && bytes >= 0 && Has(d.text, "has ")) {
+      if (static_cast<long>(read->trimmed) - 1 != bytes) untrue(d, "the line has " + std::to_string(read->trimmed - 1) + " bytes after its digit");
+      long characters = 0;
+      for (std::size_t i = 1; i < trimmed.size(); ++i) characters += (static_cast<unsigned char>(trimmed[i]) & 0xC0) != 0x80;
+      if (NumberAfter(d.text, " bytes (") != characters) untrue(d, "the line has " + std::to_string(characters) + " characters after its digit");
+    } else if (const long cells = NumberBefore(d.text, " cells"); read && cells >= 0 && Has(d.text, "has ")) {
       if (static_cast<long>(read->trimmed) - 1 != cells) untrue(d, "the line has " + std::to_string(read->trimmed - 1) + " characters after its digit");
     }
-    if (const long chars = NumberBefore(d.text, " characters"); read && chars >= 0 && Has(d.text, "category has ")) {
+    if (const long chars = NumberBefore(d.text, " characters"); read && chars >= 0 && Has(d.text, "category has ") && !Has(d.text, " bytes (")) {
       if (static_cast<long>(read->trimmed) - 1 != chars) untrue(d, "the category has " + std::to_string(read->trimmed - 1) + " characters");
     }
     if (const long first = NumberAfter(d.text, "(first on line "); read && first > 0) {
