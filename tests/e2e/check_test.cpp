@@ -72,6 +72,20 @@ const std::string kRow = "3*On The Porch!\n";
 
 TEST(VelmoCheck, Errors) {
   const std::string rows124 = "1**************\n2**Morning*Tea*\n4**************\n";
+  // A category as a heading, a blank line after it, before nine puzzles
+  // (longer than the lines a mend is weighed on), with and without blank
+  // lines between them: the heading is the line out of place, not the
+  // category that comes in its puzzle.
+  std::string headed[2] = {"5Animals\n\n", "5Animals\n\n"};
+  for (char t = 'a'; t < 'j'; ++t) {
+    const std::string tag(5, t);
+    const std::string p = "3*On The Porch!\n4**************\n1**************\n5Cat " + tag + "\n2****" + tag + "*****\n";
+    headed[0] += p;
+    headed[1] += p + "\n";
+  }
+  const std::string heading =
+      "6:1: error: line kind 5 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+      "lacks kind 2\n";
   const Case cases[] = {
       {"a clean source", kClean + "\n// end\n" + kClean.substr(0, 16) + "2**Morning*Tex*\n" + kClean.substr(32), "", 0},
       {"a short row, indented", "1**************\n  2**Morning*Te*\n" + kRow + "4**************\n5x\n",
@@ -100,6 +114,8 @@ TEST(VelmoCheck, Errors) {
        1},
       {"a kind twice", "1**************\n3*On The Porch!\n" + kRow,
        "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n", 1},
+      {"a heading category before the puzzles", headed[0], heading, 1},
+      {"... kept apart by blank lines", headed[1], heading, 1},
       {"every error of the file, one each", "7\n" + kClean + "5\n5\n" + kClean,
        "1:1: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
        "8:1: error: line kind 5 came twice before its puzzle was complete (first on line 7)\n"
