@@ -457,6 +457,16 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
                 line(c, 0) + line(c, 2) + line(c, 3) + c.substr(64) + "\n" + puzzle("d", "12345");
        }(),
        "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 8)\n", 1},
+      {"row 3 left out, then an error where VelmoDB is back in step: the error alone tells of it",
+       a + "\n" + puzzle("bbbbb", "1452") + "// note\n" + puzzle("ccccc", "32541") + "\n" + puzzle("ddddd", "21354") +
+           "// note\n" + puzzle("eeeee", "45132") + "\n" + puzzle("fffff", "42531") + "\n" + puzzle("ggggg", "52341") +
+           "\n" + puzzle("hhhhh", "12345") + "\n" + puzzle("iiiii", "4513"),
+       "18:1: error: line kind 2 came twice before its puzzle was complete (first on line 13); the puzzle begun on line "
+       "13 lacks kind 3\n"
+       "48: warning: puzzle begun on line 48 is incomplete at the end: it lacks kind 2, so VelmoDB drops it (or a line "
+       "is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from there "
+       "on: blank lines between puzzles show where)\n",
+       1},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
