@@ -275,7 +275,9 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   }
   // Whether the file proves the pairing in step up to the incomplete puzzle.
   const bool byGaps = lastIsLeft && GapsKeepPuzzlesApart(p);
-  const bool byOrder = p.havePattern && !p.orderChanged &&
+  // ... unless a gap stood where VelmoDB had lines of a puzzle collected,
+  // which the gaps' evidence outranks.
+  const bool byOrder = p.havePattern && !p.orderChanged && p.outOfStep == 0 &&
                        std::memcmp(order, p.pattern, lines) == 0;
   // The order tells nothing where lines before the first puzzle may have put every puzzle out of step.
   const bool told = p.stored == 0 || byGaps || (byOrder && !apartFirst);

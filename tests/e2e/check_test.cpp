@@ -467,6 +467,12 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from there "
        "on: blank lines between puzzles show where)\n",
        1},
+      {"the order kept, but a comment stands where VelmoDB has a puzzle under way: the note",
+       puzzle("aaaaa", "5124") + "// note\n" + puzzle("bbbbb", "3512"),
+       "7: warning: puzzle begun on line 7 is incomplete at the end: it lacks kinds 3 and 4, so VelmoDB drops it (or a "
+       "line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from "
+       "there on: blank lines between puzzles show where)\n",
+       0},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
