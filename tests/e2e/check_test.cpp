@@ -473,6 +473,15 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from "
        "there on: blank lines between puzzles show where)\n",
        0},
+      {"row 1's digit typed as 2 in the first puzzle, blank lines after each: the gaps show the first line is row 1",
+       [&] {
+         std::string out = "2" + a.substr(1);
+         for (char t = 'b'; t < 'j'; ++t) out += "\n" + puzzle(std::string(5, t), "12345");
+         return out;
+       }(),
+       "2:1: error: line kind 2 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+       "lacks kinds 1, 3, 4 and 5\n",
+       1},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
