@@ -120,8 +120,11 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
                     c.gapBefore,
                     c.gapBefore || kind == Anchor(p),
                     CorneredKinds(c.corners, c.puzzle),
-                    GapsKeepPuzzlesApart(p),
+                    // Before any gap stood after a puzzle line, none has said otherwise.
+                    GapsKeepPuzzlesApart(p) || (p.closed == 0 && !p.gap),
                     !p.seenLine,
+                    kind >= 0 && Has(c.puzzle.kinds, kind) && p.closed == 1 && p.first.lines == 1 &&
+                        p.first.start == c.puzzle.kinds.line[kind],
                     meant};
   if (BeginRecovery(c.recovery, c.puzzle, e, p.havePattern ? p.pattern : nullptr)) Commit(c, false);
 }

@@ -50,10 +50,12 @@ void CloseBlock(Pairing& p) {
 
 // Apart from PairLine, which runs for every line and opens a block after a gap alone.
 __attribute__((noinline)) void OpenBlock(Pairing& p, unsigned long line, int collected) {
-  p.block = {line, line, {}, 0, collected == 0, collected, 0, 0, 0};
+  p.block = {line, line, {}, 0, collected == 0, collected, 0, 0, 0, false};
   if (collected != 0) return;
   for (int i = p.deviationCount - 1; i >= 0 && p.deviations[i].backInStep == 0; --i) {
-    if (p.deviations[i].inStep) p.deviations[i].backInStep = line;
+    if (!p.deviations[i].inStep) continue;
+    p.deviations[i].backInStep = line;
+    p.deviations[i].mendedBack = p.restored;
   }
 }
 
@@ -126,7 +128,10 @@ bool SayDeviations(Pairing& p, Voice& v, const Collection& left, bool& said) {
   bool outAtEnd = false;
   for (int i = 0; i < p.deviationCount; ++i) {
     const Block& b = p.deviations[i];
-    if (!b.inStep) continue;
+    // Back in step where a line in error was read as one left out before
+    // it: that error names the mistake, which the lines paired so tell no
+    // more of.
+    if (!b.inStep || b.mendedBack) continue;
     unsigned missing = 0, doubled = 0;
     for (int k = 0; k < 5; ++k) {
       missing |= b.count[k] == 0 ? 1u << k : 0u;
@@ -176,6 +181,7 @@ void PairLine(Pairing& p, int kind, unsigned long line, int collected) {
   if (b.count[kind] < 255) ++b.count[kind];
   ++b.lines;
   b.end = line;
+  p.restored = false;
 }
 
 void PairRekind(Pairing& p, int from, int to, unsigned long line) {
@@ -193,6 +199,7 @@ void PairDrop(Pairing& p, int kind, unsigned long line) {
 }
 
 void PairRestore(Pairing& p, unsigned restored) {
+  p.restored = true;
   for (int k = 0; k < 5; ++k) {
     if ((restored & (1u << k)) && p.block.count[k] < 255) {
       ++p.block.count[k];
@@ -268,7 +275,9 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   }
   // Whether the file proves the pairing in step up to the incomplete puzzle.
   const bool byGaps = lastIsLeft && GapsKeepPuzzlesApart(p);
-  const bool byOrder = p.havePattern && !p.orderChanged &&
+  // ... unless a gap stood where VelmoDB had lines of a puzzle collected,
+  // which the gaps' evidence outranks.
+  const bool byOrder = p.havePattern && !p.orderChanged && p.outOfStep == 0 &&
                        std::memcmp(order, p.pattern, lines) == 0;
   // The order tells nothing where lines before the first puzzle may have put every puzzle out of step.
   const bool told = p.stored == 0 || byGaps || (byOrder && !apartFirst);

@@ -32,6 +32,7 @@ struct Block {
   unsigned long repeat;      // its first line of a kind it already held
   unsigned long completes;   // the line that completes the stored puzzle begun at `start`
   unsigned long backInStep;  // the first block after it entered in step, for a block that put VelmoDB out of step
+  bool mendedBack;           // ... entered so by a mend that put lines left out into the puzzle before it
 };
 
 // Stored puzzles whose kinds come in one rotation of the file's order.
@@ -66,6 +67,7 @@ struct Pairing {
   bool havePattern;
   bool orderChanged;
   int firstKind;  // the kind of the file's first puzzle line, -1 for none yet
+  bool restored;  // a mend has just put lines left out into the puzzle collected
   Rotation rotation;
   unsigned long stored;
 };

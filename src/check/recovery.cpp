@@ -138,6 +138,9 @@ int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefor
   // A line the same as the one before it of its kind is one written twice,
   // not one of another kind; nor is that one.
   if (twinBefore && m.how != MendKind::kDrop) score -= kErrorCost;
+  // A category as the file's first line, a gap after it, is more likely a
+  // heading than a puzzle's first line whose puzzle lacks one.
+  if (m.how == MendKind::kDropFirst && e.firstAlone && m.kind == static_cast<int>(kCategoryRow)) score += kTidy;
   return score;
 }
 
@@ -178,6 +181,9 @@ void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine
   m.score = Prior(m.mend, c, e, twinBefore);
   m.ends = 0;
   m.inside = false;
+  // A heading of a kind, a gap after it, then puzzles kept apart by gaps:
+  // taken out, it leaves the gaps keeping them apart.
+  m.gapsCount = r.gapsSeparate || (m.mend.how == MendKind::kDropFirst && e.firstAlone);
   m.haveRef = false;
   m.carried = Lines(c.kinds) > 0;
   m.taken = 0;
@@ -187,8 +193,8 @@ void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine
   ApplyMend(s, m.mend);
 }
 
-int Standing(const Recovery& r, const Candidate& m) {
-  return m.score + (r.gapsSeparate && !m.inside ? kAtGap * m.ends : 0);
+int Standing(const Candidate& m) {
+  return m.score + (m.gapsCount && !m.inside ? kAtGap * m.ends : 0);
 }
 
 // Whether every mend's collection is the same, so that no line to come can
@@ -198,7 +204,7 @@ bool Settled(const Recovery& r) {
   for (int i = 1; i < r.mends; ++i) {
     const Candidate& m = r.candidate[i];
     if (!SameCollecting(m.kinds, first.kinds) || m.taken != first.taken || m.carried != first.carried ||
-        m.inside != first.inside || m.nested != first.nested || m.swapTo != first.swapTo ||
+        m.inside != first.inside || m.gapsCount != first.gapsCount || m.nested != first.nested || m.swapTo != first.swapTo ||
         (m.nested && !SameCollecting(m.outer, first.outer))) {
       return false;
     }
@@ -356,7 +362,7 @@ Mend ChooseMend(Recovery& r, bool atEnd) {
       const auto lines = static_cast<std::size_t>(Order(m.kinds, order));
       if (std::memcmp(order, ref, lines) == 0) m.score += kInOrder * m.taken;
     }
-    if (Standing(r, m) > Standing(r, r.candidate[best])) best = i;
+    if (Standing(m) > Standing(r.candidate[best])) best = i;
   }
   r.active = false;
   return r.candidate[best].mend;

@@ -82,8 +82,9 @@ struct ErrorLine {
   bool afterGap;
   bool begins;   // it follows a gap, or is of the kind that begins the file's puzzles
   unsigned cornered;  // the kinds collected whose lines draw a corner warning as they are
-  bool gapsSeparate;  // the file has so far kept its puzzles apart by gaps
+  bool gapsSeparate;  // the file has so far kept its puzzles apart by gaps, or had none between puzzle lines
   bool beforeAll;     // no puzzle line came before it
+  bool firstAlone;    // the earlier line of its kind is the file's first puzzle line, a gap after it alone
   Meant meant;        // what its text proves its author meant, as its puzzle stands
 };
 
@@ -103,6 +104,7 @@ struct Candidate {
   int score;
   int ends;
   bool inside;
+  bool gapsCount;  // the file's gaps keep its puzzles apart, as this mend reads the lines before the error
   unsigned char ref[5];  // the order its next puzzle is to keep where the file has none: the last it stored
   bool haveRef;
   bool carried;  // its puzzle holds lines collected before the error

@@ -72,6 +72,20 @@ const std::string kRow = "3*On The Porch!\n";
 
 TEST(VelmoCheck, Errors) {
   const std::string rows124 = "1**************\n2**Morning*Tea*\n4**************\n";
+  // A category as a heading, a blank line after it, before nine puzzles
+  // (longer than the lines a mend is weighed on), with and without blank
+  // lines between them: the heading is the line out of place, not the
+  // category that comes in its puzzle.
+  std::string headed[2] = {"5Animals\n\n", "5Animals\n\n"};
+  for (char t = 'a'; t < 'j'; ++t) {
+    const std::string tag(5, t);
+    const std::string p = "3*On The Porch!\n4**************\n1**************\n5Cat " + tag + "\n2****" + tag + "*****\n";
+    headed[0] += p;
+    headed[1] += p + "\n";
+  }
+  const std::string heading =
+      "6:1: error: line kind 5 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+      "lacks kind 2\n";
   const Case cases[] = {
       {"a clean source", kClean + "\n// end\n" + kClean.substr(0, 16) + "2**Morning*Tex*\n" + kClean.substr(32), "", 0},
       {"a short row, indented", "1**************\n  2**Morning*Te*\n" + kRow + "4**************\n5x\n",
@@ -112,6 +126,8 @@ TEST(VelmoCheck, Errors) {
        1},
       {"a kind twice", "1**************\n3*On The Porch!\n" + kRow,
        "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n", 1},
+      {"a heading category before the puzzles", headed[0], heading, 1},
+      {"... kept apart by blank lines", headed[1], heading, 1},
       {"every error of the file, one each", "7\n" + kClean + "5\n5\n" + kClean,
        "1:1: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
        "8:1: error: line kind 5 came twice before its puzzle was complete (first on line 7)\n"
@@ -470,6 +486,31 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
                 line(c, 0) + line(c, 2) + line(c, 3) + c.substr(64) + "\n" + puzzle("d", "12345");
        }(),
        "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 8)\n", 1},
+      {"row 3 left out, then an error where VelmoDB is back in step: the error alone tells of it",
+       a + "\n" + puzzle("bbbbb", "1452") + "// note\n" + puzzle("ccccc", "32541") + "\n" + puzzle("ddddd", "21354") +
+           "// note\n" + puzzle("eeeee", "45132") + "\n" + puzzle("fffff", "42531") + "\n" + puzzle("ggggg", "52341") +
+           "\n" + puzzle("hhhhh", "12345") + "\n" + puzzle("iiiii", "4513"),
+       "18:1: error: line kind 2 came twice before its puzzle was complete (first on line 13); the puzzle begun on line "
+       "13 lacks kind 3\n"
+       "48: warning: puzzle begun on line 48 is incomplete at the end: it lacks kind 2, so VelmoDB drops it (or a line "
+       "is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from there "
+       "on: blank lines between puzzles show where)\n",
+       1},
+      {"the order kept, but a comment stands where VelmoDB has a puzzle under way: the note",
+       puzzle("aaaaa", "5124") + "// note\n" + puzzle("bbbbb", "3512"),
+       "7: warning: puzzle begun on line 7 is incomplete at the end: it lacks kinds 3 and 4, so VelmoDB drops it (or a "
+       "line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from "
+       "there on: blank lines between puzzles show where)\n",
+       0},
+      {"row 1's digit typed as 2 in the first puzzle, blank lines after each: the gaps show the first line is row 1",
+       [&] {
+         std::string out = "2" + a.substr(1);
+         for (char t = 'b'; t < 'j'; ++t) out += "\n" + puzzle(std::string(5, t), "12345");
+         return out;
+       }(),
+       "2:1: error: line kind 2 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+       "lacks kinds 1, 3, 4 and 5\n",
+       1},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
