@@ -62,6 +62,8 @@ $('start-afresh').addEventListener('click', () => {
   page.track(page.source.refresh());
   $('start-afresh').hidden = true;
   $('bring-back').hidden = kept.cleared === null;
+  // The focus stays on a control, not on the page, as the button goes.
+  ($('bring-back').hidden ? $('phrases') : $('bring-back')).focus();
   kept.unsaved = false;
   $('work-note').textContent = 'Started afresh.';
 });
@@ -69,6 +71,7 @@ $('bring-back').addEventListener('click', () => {
   if (kept.cleared !== null) localStorage.setItem(kStore, kept.cleared);
   kept.cleared = null;
   $('bring-back').hidden = true;
+  $('phrases').focus();
   page.track(restore());
 });
 

@@ -14,4 +14,22 @@ def paging_keeps_focus():
           "at the last page the focus is on Previous")
 
 
-CASES = [paging_keeps_focus]
+def board_to_its_line():
+    """A board chosen, by a click anywhere on it or by Enter on its button, puts the caret at the
+    start of its phrase line, past refused, comment and blank lines."""
+    paste("phrases", "A | Alpha\nbroken\n// a comment\nB | Beta\n\nC | Gamma\n")
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "three boards")
+    for index, how, line in ((2, "click", 6), (1, "enter", 4), (0, "click", 1)):
+        figure = driver.find_elements(By.CSS_SELECTOR, "#boards .board")[index]
+        if how == "click":
+            figure.find_element(By.CSS_SELECTOR, ".grid").click()
+        else:
+            figure.find_element(By.TAG_NAME, "button").send_keys(Keys.ENTER)
+        caret = driver.execute_script("""const a = document.getElementById('phrases');
+            const before = a.value.slice(0, a.selectionStart);
+            return [document.activeElement.id, before.split('\\n').length, a.selectionStart === a.selectionEnd &&
+                    (before === '' || before.endsWith('\\n'))];""")
+        check(caret == ["phrases", line, True], f"board {index + 1} by {how}: the caret at line {line}: {caret}")
+
+
+CASES = [paging_keeps_focus, board_to_its_line]
