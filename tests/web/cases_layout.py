@@ -170,6 +170,29 @@ def rings_unclipped():
         viewport(None, None)
 
 
+def text_follows_text_size():
+    """Every text grows with the browser's text size, set from 16 px to 32, with no sideways
+    scrolling: no size is fixed in px."""
+    sizes = lambda: driver.execute_script("""return [...document.querySelectorAll('body *')]
+        .filter(e => e.matches('textarea, input, select, button') ||
+                     [...e.childNodes].some(n => n.nodeType === 3 && n.textContent.trim()))
+        .map(e => [e.id || `${e.tagName.toLowerCase()}.${e.className}`, parseFloat(getComputedStyle(e).fontSize)]);""")  # noqa: E731
+    type_phrases()
+    by_id("build").click()
+    wait_for("return !document.getElementById('download').hidden", "the build")
+    before = sizes()
+    driver.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": 32, "fixed": 26}})
+    try:
+        time.sleep(0.3)
+        after = sizes()
+        fixed = sorted({name for (name, was), (_, now) in zip(before, after) if now < 1.5 * was})
+        check(len(before) == len(after) > 50 and fixed == [], f"every text grows with the text size: {fixed}")
+        check(not driver.execute_script("return document.documentElement.scrollWidth > "
+                                        "document.documentElement.clientWidth;"), "no sideways scrolling at 200% text")
+    finally:
+        driver.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": 16, "fixed": 13}})
+
+
 def focus_stays_on_a_control():
     """Enter on a button that goes away or waits keeps the focus on a control, never the page."""
     type_phrases()
@@ -191,4 +214,4 @@ def focus_stays_on_a_control():
 
 
 CASES = [screenshots, boards_beside_phrases, boards_on_a_phone, field_contrast, rings_unclipped,
-         focus_stays_on_a_control]
+         text_follows_text_size, focus_stays_on_a_control]

@@ -53,6 +53,8 @@ def question_said_where_typed():
             said = [r.text for r in regions if "replace" in r.text.lower()]
             check(len(said) == 1 and "keep" in said[0].lower(), f"the question said in a live region: {said}")
             check(in_view(by_id(answer)) and in_view(area), f"#{answer} in view with the phrase box")
+            if answer == "keep-source":
+                accessible("while the page asks, on a phone")
             by_id(answer).send_keys(Keys.ENTER)
             check(focused() != "body" and not by_id("replace-ask").is_displayed(),
                   f"Enter on #{answer} keeps the focus on a control ({focused()})")
