@@ -27,8 +27,10 @@ function typed() {
   const area = $('phrases');
   const lines = document.activeElement === area ? phraseLines() : null;
   if (!lines || lines.length === 0) return -1;
+  const text = area.value;
+  const caret = area.selectionStart;
   let line = 1;
-  for (let at = area.value.indexOf('\n'); at >= 0 && at < area.selectionStart; at = area.value.indexOf('\n', at + 1)) ++line;
+  for (let at = text.indexOf('\n'); at >= 0 && at < caret; at = text.indexOf('\n', at + 1)) ++line;
   let low = 0;
   let high = lines.length;
   while (low < high) {
