@@ -1,6 +1,7 @@
 // The boards: each stored record as the handheld shows it, a page of them
 // at a time, beside the phrases; the board of the phrase line being typed
-// marked and kept in view, and a board chosen puts the caret on its line.
+// marked and kept in view, and a board chosen puts the caret on its phrase
+// line, or on its lines in the author's own source.
 const { $, work } = page;
 const { cp1252 } = page.text;
 const { rove, placeCursor } = page.lists;
@@ -20,6 +21,49 @@ function phraseLines() {
     boards.lines = found;
   }
   return boards.lines.length === boards.records.length ? boards.lines : null;
+}
+
+// Which lines of the author's own source make record `index`: VelmoDB
+// itself says, run on the source's first lines. The record is complete on
+// the first line through which VelmoDB takes index + 1 records, and its
+// lines follow the one that completes the record before it.
+async function sourceLines(index) {
+  const bytes = work.source;
+  const ends = [];
+  for (let at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) ends.push(at + 1);
+  if (ends.length === 0 || ends[ends.length - 1] !== bytes.length) ends.push(bytes.length);
+  const taken = async (lines) => {
+    const r = await page.velmo.run('VelmoDB', ['source.vdb', 'preview.pdb', 'Preview'],
+      { 'source.vdb': bytes.slice(0, ends[lines - 1]) });
+    return (r.files['velmodb.tmp'] || new Uint8Array(0)).length / 75;
+  };
+  const completing = async (records, high) => {
+    let low = 1;
+    while (low < high) {
+      const mid = (low + high) >> 1;
+      if (await taken(mid) >= records) high = mid; else low = mid + 1;
+    }
+    return low;
+  };
+  const last = await completing(index + 1, ends.length);
+  const first = index === 0 ? 1 : await completing(index, last) + 1;
+  return work.source === bytes ? [first, last] : null;
+}
+
+// The lines selected in the source, the caret at their start.
+async function toSource(index) {
+  const lines = await sourceLines(index);
+  if (!lines) return;
+  const area = $('source');
+  placeCursor(area, lines[0], 1);
+  const text = area.value;
+  const start = area.selectionStart;
+  let end = start;
+  for (let l = lines[0]; l <= lines[1]; ++l) {
+    const next = text.indexOf('\n', end);
+    end = next < 0 ? text.length : l < lines[1] ? next + 1 : next;
+  }
+  area.setSelectionRange(start, end, 'backward');
 }
 
 // The record of the phrase line the caret is on, or -1.
@@ -94,8 +138,22 @@ function draw() {
   const total = boards.records.length;
   const first = boards.page * kBoardsPage;
   const shown = boards.records.slice(first, first + kBoardsPage);
+  // A board leads to its phrase line, or to its lines in a source shown
+  // whole and editable here; in a large one or one of lone returns, the
+  // lines the text area shows are not VelmoDB's.
   const lines = phraseLines();
-  $('boards').replaceChildren(...shown.map((record, i) => board(record, first + i + 1, lines && lines[first + i])));
+  const own = !lines && work.source.length > 0 && !$('source').readOnly;
+  $('boards').replaceChildren(...shown.map((record, i) => {
+    const line = lines && lines[first + i];
+    const to = line ? {
+      label: `to its phrase, line ${line}`,
+      go: () => {
+        placeCursor($('phrases'), line, 1);
+        follow();
+      },
+    } : own ? { label: 'to its lines in the source', go: () => page.track(toSource(first + i)) } : null;
+    return board(record, first + i + 1, to);
+  }));
   rove($('boards'));
   $('boards-range').textContent = total === 0 ? 'No puzzle yet.'
     : `Puzzles ${first + 1} to ${first + shown.length} of ${total}`;
@@ -113,8 +171,8 @@ function show(work) {
 }
 
 // One stored record: four rows of 14 cells, the corners not part of the
-// board, then the category; where its phrase line is known, a button to it.
-function board(record, number, line) {
+// board, then the category; where its lines are known, a button to them.
+function board(record, number, to) {
   const rows = [];
   for (let r = 0; r < 4; ++r) rows.push(cp1252.decode(record.subarray(15 * r, 15 * r + 14)));
   const end = record.indexOf(0, 60);
@@ -140,17 +198,14 @@ function board(record, number, line) {
   const n = document.createElement('span');
   n.className = 'number';
   n.textContent = `${number}. `;
-  if (line) {
+  if (to) {
     // The whole board takes a click; the button is its keyboard's way.
     const button = document.createElement('button');
     button.type = 'button';
     button.append(n, category);
-    button.setAttribute('aria-label', `${number}. ${category}: to its phrase, line ${line}`);
+    button.setAttribute('aria-label', `${number}. ${category}: ${to.label}`);
     caption.append(button);
-    figure.addEventListener('click', () => {
-      placeCursor($('phrases'), line, 1);
-      follow();
-    });
+    figure.addEventListener('click', to.go);
   } else {
     caption.append(n, category);
   }

@@ -32,4 +32,25 @@ def board_to_its_line():
         check(caret == ["phrases", line, True], f"board {index + 1} by {how}: the caret at line {line}: {caret}")
 
 
-CASES = [paging_keeps_focus, board_to_its_line]
+def board_to_its_source_lines():
+    """In the author's own source a board chosen selects its lines, as VelmoDB takes them: from the
+    line after the board before it to the line that completes it, kinds in any order, CR LF ends."""
+    source = ("// pack\r\n1**************\r\n2*lake*geneva**\r\n3**************\r\n4**************\r\n5Place\r\n\r\n"
+              "5City\r\n4**************\r\n1**************\r\n2***new*york***\r\n3****is*big****\r\n// end\r\n")
+    by_id("open").send_keys(write("own.vdb", source.encode("cp1252")))
+    wait_for("return document.querySelectorAll('#boards .board button').length === 2", "two boards to choose")
+    for index, how, lines in ((1, "click", [7, 12]), (0, "enter", [1, 6])):
+        figure = driver.find_elements(By.CSS_SELECTOR, "#boards .board")[index]
+        if how == "click":
+            figure.find_element(By.CSS_SELECTOR, ".grid").click()
+        else:
+            figure.find_element(By.TAG_NAME, "button").send_keys(Keys.ENTER)
+        wait_for("return document.activeElement.id === 'source'", "the source focused")
+        chosen = driver.execute_script("""const a = document.getElementById('source');
+            const line = (at) => a.value.slice(0, at).split('\\n').length;
+            return [line(a.selectionStart), line(a.selectionEnd), a.selectionDirection,
+                    a.value.slice(a.selectionStart, a.selectionEnd).split('\\n')[0]];""")
+        check(chosen[:3] == [*lines, "backward"], f"board {index + 1} by {how}: lines {lines} selected: {chosen}")
+
+
+CASES = [paging_keeps_focus, board_to_its_line, board_to_its_source_lines]
