@@ -3,6 +3,7 @@
 const { $, work } = page;
 const { cp1252, utf8, encoder, lines } = page.text;
 const kFileMax = 64 * 1024 * 1024;
+const kReplaced = ' It replaced your work, which Bring back what was replaced brings back.';
 
 function looksLikePhrases(text) {
   let bars = 0;
@@ -56,6 +57,7 @@ async function open(file) {
       refuse(said || `VelmoDump could not read ${file.name}.`);
       return;
     }
+    const kept = page.question.keep(['source', 'origin', 'filename', 'description']);
     page.build.withdraw();
     page.question.ask(null);
     $('filename').value = base;
@@ -63,7 +65,8 @@ async function open(file) {
     const name = dumpedName(r.stdout);
     if (name) $('description').value = name;
     page.build.describe();
-    message.textContent = said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`;
+    message.textContent = (said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`) +
+      (kept ? kReplaced : '');
     message.className = said ? 'warning' : '';
     work.origin = 'own';
     page.source.show(r.stdout);
@@ -88,21 +91,23 @@ async function open(file) {
           (said.length > 3 ? ` (and ${said.length - 3} more lines)` : ''));
         return;
       }
+      const kept = page.question.keep(['phrases', 'filename']);
       page.build.withdraw();
       page.question.ask(null);
       $('filename').value = base;
       page.phrases.put(strict);
-      message.textContent = `Opened ${file.name} as phrases.`;
+      message.textContent = `Opened ${file.name} as phrases.${kept ? kReplaced : ''}`;
       message.className = '';
       // Their puzzles join as typed ones do: an own source is not replaced unasked.
       await page.phrases.layOut();
       page.kept.saveSoon();
       return;
     }
+    const kept = page.question.keep(['source', 'origin', 'filename']);
     page.build.withdraw();
     page.question.ask(null);
     $('filename').value = base;
-    message.textContent = `Opened ${file.name} as puzzle source.`;
+    message.textContent = `Opened ${file.name} as puzzle source.${kept ? kReplaced : ''}`;
     message.className = '';
     work.origin = 'own';
     page.source.show(bytes);

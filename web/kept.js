@@ -1,98 +1,265 @@
-// Kept work: the author's work is kept in this browser as it changes and
-// comes back when the page opens again, after a reload, Back, or a closed
-// tab.
+// Kept work and tabs: the author's work is kept in this browser as it
+// changes, a tab's apart from every other tab's, and comes back when the
+// page opens again. A reload shows that tab's own work (its identity is in
+// sessionStorage, which a reload keeps); a new tab brings back the latest
+// work of a closed tab, or a copy of an open one's. A live tab holds a Web
+// Lock named after itself, so that no two tabs keep their work under one
+// name, a duplicated tab included.
 const { $, work } = page;
-const kStore = 'velmodb.work.1';
-const kept = { unsaved: false, cleared: null };
+const kWork = 'velmodb.2.work.';
+const kSource = 'velmodb.2.source.';
+const kLegacy = 'velmodb.work.1';
+const kTab = 'velmodb.tab';
+// `tab` is null until this tab's name is its own; `storedSource` is the
+// source as last stored, which is written again only once it changes.
+const kept = { tab: null, unsaved: false, pending: false, storedSource: null, legacy: false };
 
 const toLatin1 = (bytes) => {
   let text = '';
   for (let at = 0; at < bytes.length; at += 8192) text += String.fromCharCode(...bytes.subarray(at, at + 8192));
   return text;
 };
-const fromLatin1 = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+const fromLatin1 = (text) => {
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+};
+
+// The work on screen, as Bring back and the store take it.
+function current() {
+  return {
+    phrases: $('phrases').value, source: work.source, origin: work.origin,
+    description: $('description').value, filename: $('filename').value,
+  };
+}
+const kFresh = { phrases: '', source: new Uint8Array(0), origin: 'phrases', description: 'My puzzles', filename: 'puzzles' };
+const empty = (w) => w.phrases === '' && w.source.length === 0 && w.description === kFresh.description &&
+  w.filename === kFresh.filename;
 
 // Beyond this, storing would take the page longer than a moment and the
 // browser's storage is full anyway: the author is told at once.
 const kKeptMax = 4 * 1024 * 1024;
-function save() {
-  if (work.source.length > kKeptMax) {
-    kept.unsaved = true;
-    $('start-afresh').hidden = false;
-    $('work-note').textContent = 'This source is too large for the browser to keep: use Save phrases and ' +
-      'Save source before you leave the page.';
+// `leaving`: the page is hidden or left before this tab's name is settled;
+// its work goes under a new name rather than nowhere.
+function save(leaving = false) {
+  if (kept.tab === null) {
+    kept.pending = true;
+    if (!leaving) return;
+    kept.tab = newTab();
+    sessionStorage.setItem(kTab, kept.tab);
+  }
+  const now = current();
+  $('start-afresh').hidden = empty(now);
+  if (empty(now)) {
+    forget();
     return;
   }
-  const stored = {
-    phrases: $('phrases').value, source: toLatin1(work.source), origin: work.origin,
-    description: $('description').value, filename: $('filename').value,
-  };
-  $('start-afresh').hidden = stored.phrases === '' && work.source.length === 0;
-  try {
-    localStorage.setItem(kStore, JSON.stringify(stored));
-    if (kept.unsaved) $('work-note').textContent = 'Your work is kept in this browser again.';
-    kept.unsaved = false;
-  } catch (e) {
+  const refused = (text) => {
     kept.unsaved = true;
-    $('work-note').textContent = 'This browser did not keep your latest changes (its storage is full or ' +
-      'refused): use Save phrases and Save source before you leave the page.';
+    $('work-note').textContent = text;
+  };
+  let sourceKept = true;
+  try {
+    // The source has a name of its own, written only when it changed: a
+    // keystroke in the description does not store megabytes again.
+    if (!(kept.storedSource && (now.source === kept.storedSource || page.same(now.source, kept.storedSource)))) {
+      if (now.source.length > kKeptMax) throw new RangeError('too large');
+      localStorage.setItem(kSource + kept.tab, toLatin1(now.source));
+      kept.storedSource = now.source;
+    }
+  } catch (e) {
+    // An older source beside newer phrases would come back as if it were theirs.
+    localStorage.removeItem(kSource + kept.tab);
+    kept.storedSource = null;
+    sourceKept = false;
   }
+  try {
+    localStorage.setItem(kWork + kept.tab, JSON.stringify({
+      phrases: now.phrases, origin: now.origin, description: now.description, filename: now.filename,
+      source: sourceKept, saved: Date.now(),
+    }));
+    if (kept.legacy) localStorage.removeItem(kLegacy);
+    kept.legacy = false;
+  } catch (e) {
+    refused('This browser did not keep your latest changes (its storage is full or refused): they are in this ' +
+      'tab only, and closing it loses them. Use Save phrases and Save source to keep them.');
+    return;
+  }
+  if (!sourceKept) {
+    refused(`${now.source.length > kKeptMax ? 'This source is too large for the browser to keep'
+      : 'This browser did not keep your source (its storage is full or refused)'}: it is in this tab only, and ` +
+      'closing the tab loses it. Use Save source to keep it.');
+    return;
+  }
+  if (kept.unsaved) $('work-note').textContent = 'Your work is kept in this browser again.';
+  kept.unsaved = false;
 }
 const saveSoon = page.debounce(save, 300);
-window.addEventListener('pagehide', () => saveSoon.flush());
-window.addEventListener('beforeunload', (e) => {
+
+// Leaving, or hidden (a phone may end a hidden tab unasked): what was just
+// typed is kept at once, the source's last keystrokes included.
+function flush() {
+  page.source.editSoon.flush();
   saveSoon.flush();
+  if (kept.pending && kept.tab === null) save(true);
+}
+window.addEventListener('pagehide', flush);
+document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
+window.addEventListener('beforeunload', (e) => {
+  flush();
   if (kept.unsaved) {
     e.preventDefault();
     e.returnValue = '';
   }
 });
 
-$('start-afresh').addEventListener('click', () => {
-  kept.cleared = localStorage.getItem(kStore);
-  localStorage.removeItem(kStore);
-  page.build.withdraw();
-  page.question.ask(null);
-  page.phrases.put('');
-  $('description').value = 'My puzzles';
-  page.build.describe();
-  $('filename').value = 'puzzles';
-  work.origin = 'phrases';
-  page.source.show(new Uint8Array(0), '');
-  page.track(page.source.refresh());
-  $('start-afresh').hidden = true;
-  $('bring-back').hidden = kept.cleared === null;
-  // The focus stays on a control, not on the page, as the button goes.
-  ($('bring-back').hidden ? $('phrases') : $('bring-back')).focus();
-  kept.unsaved = false;
-  $('work-note').textContent = 'Started afresh.';
-});
-$('bring-back').addEventListener('click', () => {
-  if (kept.cleared !== null) localStorage.setItem(kStore, kept.cleared);
-  kept.cleared = null;
-  $('bring-back').hidden = true;
-  $('phrases').focus();
-  page.track(restore());
-});
-
-async function restore() {
-  let stored = null;
-  try {
-    stored = JSON.parse(localStorage.getItem(kStore) || 'null');
-  } catch (e) {
-    stored = null;
-  }
-  if (!stored || (!stored.phrases && !stored.source)) return;
-  $('phrases').value = stored.phrases || '';
-  $('description').value = stored.description ?? 'My puzzles';
-  $('filename').value = stored.filename ?? 'puzzles';
-  work.origin = stored.origin === 'own' ? 'own' : 'phrases';
-  page.source.show(fromLatin1(stored.source || ''), '');
-  $('work-note').textContent = 'Your work from last time is back, as this browser kept it.';
-  $('start-afresh').hidden = false;
-  // The phrases' refusals again; an own source stays as it was.
-  if ($('phrases').value.trim() !== '') await page.phrases.layOut(true);
-  if (work.origin === 'own' || $('phrases').value.trim() === '') await page.source.refresh();
+function forget() {
+  if (kept.tab === null) return;
+  localStorage.removeItem(kWork + kept.tab);
+  localStorage.removeItem(kSource + kept.tab);
+  kept.storedSource = null;
 }
 
-page.kept = { saveSoon, restore };
+$('start-afresh').addEventListener('click', () => {
+  page.question.keep(['phrases', 'source', 'origin', 'description', 'filename']);
+  forget();
+  kept.unsaved = false;
+  put(kFresh);
+  $('start-afresh').hidden = true;
+  // The focus stays on a control as the button goes.
+  $('bring-back').focus();
+  $('work-note').textContent = 'Started afresh. Until you leave the page, Bring back what was replaced brings your ' +
+    'work back.';
+});
+
+// A work put on screen whole: kept work coming back, or what was replaced.
+async function put(w) {
+  page.build.withdraw();
+  page.question.ask(null);
+  page.phrases.put(w.phrases);
+  $('description').value = w.description;
+  $('filename').value = w.filename;
+  page.build.describe();
+  work.origin = w.origin === 'own' ? 'own' : 'phrases';
+  page.source.show(w.source, '');
+  $('start-afresh').hidden = empty(w);
+  // The phrases' refusals again; an own source stays as it was.
+  if (w.phrases.trim() !== '') await page.phrases.layOut(true);
+  if (work.origin === 'own' || w.phrases.trim() === '') await page.source.refresh();
+}
+
+// A tab's kept work; `withSource` false leaves its source unread, which
+// may be megabytes, while the page only chooses which work to show.
+function read(tab, withSource = true) {
+  try {
+    const stored = JSON.parse(localStorage.getItem(kWork + tab) || 'null');
+    if (!stored || typeof stored !== 'object') return null;
+    const source = stored.source !== true ? null : withSource ? localStorage.getItem(kSource + tab) : '';
+    return {
+      phrases: typeof stored.phrases === 'string' ? stored.phrases : '',
+      source: fromLatin1(source || ''), sourceLost: source === null, origin: stored.origin,
+      description: stored.description ?? 'My puzzles', filename: stored.filename ?? 'puzzles',
+      saved: Number(stored.saved) || 0,
+    };
+  } catch (e) {
+    return null;
+  }
+}
+
+// The work kept by the page before tabs kept theirs apart.
+function readLegacy() {
+  try {
+    const stored = JSON.parse(localStorage.getItem(kLegacy) || 'null');
+    if (!stored || typeof stored !== 'object') return null;
+    return {
+      phrases: stored.phrases || '', source: fromLatin1(stored.source || ''), origin: stored.origin,
+      description: stored.description ?? 'My puzzles', filename: stored.filename ?? 'puzzles', saved: 0,
+    };
+  } catch (e) {
+    return null;
+  }
+}
+
+const newTab = () => `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 8)}`;
+const lockName = (tab) => `velmodb.tab.${tab}`;
+
+// Holds this tab's lock for as long as the page lives; false where another
+// tab holds it. A reload's old page lets go of it a moment late at most.
+async function claim(tab) {
+  if (!navigator.locks) return true;
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    const got = await new Promise((resolve) => {
+      navigator.locks.request(lockName(tab), { ifAvailable: true }, (lock) => {
+        resolve(lock !== null);
+        return lock ? new Promise(() => {}) : undefined;
+      });
+    });
+    if (got) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return false;
+}
+
+async function liveTabs() {
+  if (!navigator.locks) return null;
+  const { held } = await navigator.locks.query();
+  return new Set(held.map((l) => l.name));
+}
+
+// The page opens: this tab's own work after a reload; in a new tab the
+// latest work of a closed tab, which this tab takes as its own, else a copy
+// of an open tab's, kept under a new name once it changes.
+async function restore() {
+  const names = [];
+  for (let i = 0; i < localStorage.length; ++i) {
+    const key = localStorage.key(i);
+    if (key.startsWith(kWork)) names.push(key.slice(kWork.length));
+  }
+  let tab = sessionStorage.getItem(kTab);
+  let shown = null;
+  let others = 0;
+  if (tab !== null) {
+    shown = names.includes(tab) ? read(tab) : null;
+    if (!(await claim(tab))) tab = null; // a duplicated tab: the same work, a name of its own
+  } else {
+    const live = await liveTabs();
+    const works = names.map((t) => ({ t, w: read(t, false) })).filter((x) => x.w).sort((a, b) => b.w.saved - a.w.saved);
+    const closed = live ? works.filter((x) => !live.has(lockName(x.t))) : [];
+    for (const { t } of closed) {
+      if (await claim(t)) {
+        tab = t;
+        shown = read(t);
+        break;
+      }
+    }
+    if (!shown && works.length) shown = read(works[0].t);
+    if (!shown && localStorage.getItem(kLegacy) !== null) {
+      shown = readLegacy();
+      kept.legacy = shown !== null;
+    }
+    others = closed.filter((x) => x.t !== tab).length;
+  }
+  if (tab === null) {
+    tab = newTab();
+    await claim(tab);
+  } else if (shown && !shown.sourceLost) {
+    kept.storedSource = shown.source; // this tab's: not written again until it changes
+  }
+  if (kept.tab !== null) return; // left meanwhile, its work kept under a name of its own
+  sessionStorage.setItem(kTab, tab);
+  kept.tab = tab;
+  if (shown && !empty(shown)) {
+    await put(shown);
+    let note = 'Your work from last time is back, as this browser kept it.';
+    if (shown.sourceLost && shown.origin === 'own') note += ' Its source was too large to keep, or refused, and is not back.';
+    if (others > 0) note += ` The work of ${others} other closed tab${others === 1 ? ' is' : 's are'} kept ` +
+      'too: open the page in a new tab to bring it back.';
+    $('work-note').textContent = note;
+    $('start-afresh').hidden = false;
+  }
+  if (kept.pending) saveSoon();
+  // For scripts and tests: the page is open with its work.
+  document.documentElement.dataset.ready = '';
+}
+
+page.kept = { saveSoon, flush, restore, current, put, empty };

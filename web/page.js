@@ -6,7 +6,14 @@ const { $ } = page;
 
 // Any input withdraws what a build gave, and is kept.
 $('phrases').addEventListener('input', () => { page.build.withdraw(); page.phrases.layOutSoon(); page.kept.saveSoon(); });
-$('source').addEventListener('input', () => { page.build.withdraw(); page.source.editSoon(); page.kept.saveSoon(); });
+// What is typed into the source is the author's own at once: clearing the
+// phrases meanwhile does not clear it.
+$('source').addEventListener('input', () => {
+  page.work.origin = 'own';
+  page.build.withdraw();
+  page.source.editSoon();
+  page.kept.saveSoon();
+});
 for (const id of ['description', 'filename']) {
   $(id).addEventListener('input', () => { page.build.withdraw(); page.kept.saveSoon(); });
 }

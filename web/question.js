@@ -1,7 +1,14 @@
-// The phrases changed while the source is the author's own: their layout
-// waits until the author chooses; keeping the source keeps everything.
+// The question and its way back. The phrases changed while the source is
+// the author's own: their layout waits until the author chooses, and
+// keeping the source keeps everything. Whatever replaces the author's work
+// (Replace, a file opened or dropped over it, Start afresh) keeps what it
+// replaced in this tab, for "Bring back what was replaced" or Ctrl+Z in the
+// box it replaced.
 const { $, work } = page;
-const question = { laid: null };
+// `replaced`: the work as it was, the fields replaced since, and the boxes
+// whose text was replaced, each until the author edits it (from then on
+// Ctrl+Z is the box's own).
+const question = { laid: null, replaced: null, fields: new Set(), boxes: new Set() };
 
 // The question is said where the author types, in a live region that a
 // screen reader reads out as it changes; answered, the focus goes back to
@@ -20,12 +27,66 @@ $('replace-source').addEventListener('click', () => {
   const laid = question.laid;
   ask(null);
   if (!laid) return;
+  keep(['source', 'origin']);
   work.origin = 'phrases';
   page.build.withdraw();
   page.source.show(laid, '');
   page.track(page.source.refresh());
   page.kept.saveSoon();
+  $('work-note').textContent = 'The source is replaced with the phrases\' puzzles.';
 });
 $('keep-source').addEventListener('click', () => ask(null));
 
-page.question = { ask };
+// Called before the work on screen is replaced, with the fields the action
+// replaces; whether there was any work to keep.
+const kFields = ['phrases', 'source', 'origin', 'description', 'filename'];
+function keep(fields) {
+  const now = page.kept.current();
+  if (page.kept.empty(now)) return false;
+  // What is kept already holds these fields as they are (a phrase file
+  // opened, then Replace): it stays, the older of the two.
+  const old = question.replaced;
+  const held = old && fields.every((f) => !question.fields.has(f)) &&
+    kFields.every((f) => question.fields.has(f) || old[f] === now[f]);
+  if (!held) {
+    question.replaced = now;
+    question.fields = new Set();
+    question.boxes = new Set();
+  }
+  for (const f of fields) {
+    question.fields.add(f);
+    if (f === 'phrases' || f === 'source') question.boxes.add(f);
+  }
+  $('bring-back').hidden = false;
+  return true;
+}
+
+// What was replaced comes back, and what it replaces is kept in turn, so
+// that a second click undoes the first.
+async function bringBack() {
+  const back = question.replaced;
+  if (!back) return;
+  const now = page.kept.current();
+  question.replaced = page.kept.empty(now) ? null : now;
+  question.fields = new Set(kFields);
+  question.boxes = new Set(['phrases', 'source']);
+  if (question.replaced === null && document.activeElement === $('bring-back')) $('phrases').focus();
+  $('bring-back').hidden = question.replaced === null;
+  $('work-note').textContent = 'What was replaced is back.';
+  await page.kept.put(back);
+  page.kept.saveSoon();
+}
+$('bring-back').addEventListener('click', () => page.track(bringBack()));
+
+for (const box of ['phrases', 'source']) {
+  $(box).addEventListener('input', () => question.boxes.delete(box));
+  $(box).addEventListener('keydown', (e) => {
+    if ((e.ctrlKey || e.metaKey) && !e.shiftKey && !e.altKey && e.key.toLowerCase() === 'z' &&
+        question.replaced && question.boxes.has(box)) {
+      e.preventDefault();
+      page.track(bringBack());
+    }
+  });
+}
+
+page.question = { ask, keep };

@@ -35,8 +35,8 @@ def phrase_file_over_opened_source():
 
 def question_said_where_typed():
     """On a 360 x 740 phone the question is in view under the phrase box as the author types, its
-    words come in a live region that was there before it, and Enter on either answer keeps the
-    focus on a control."""
+    words come in a live region that was there before it, Enter on either answer keeps the focus
+    on a control, and the way back after Replace is in view there too."""
     viewport(360, 740)
     try:
         by_id("open").send_keys(os.path.join(work, "pack.vdb"))
@@ -59,8 +59,60 @@ def question_said_where_typed():
             check(focused() != "body" and not by_id("replace-ask").is_displayed(),
                   f"Enter on #{answer} keeps the focus on a control ({focused()})")
         wait_for("return document.getElementById('source').value.includes('North Sea')", "the phrases' source")
+        check(in_view(by_id("bring-back")) and in_view(area), "and the way back in view with the phrase box")
     finally:
         viewport(None, None)
 
 
-CASES = [typed_phrase_over_opened_source, phrase_file_over_opened_source, question_said_where_typed]
+def bring_back_after_replace():
+    """Replace clicked by mistake: Bring back what was replaced gives the opened source back, and so
+    does Ctrl+Z in the source box."""
+    by_id("open").send_keys(os.path.join(work, "pack.vdb"))
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the opened boards")
+    check(not by_id("bring-back").is_displayed(), "nothing replaced, nothing offered")
+    by_id("phrases").send_keys("Sea | North Sea")
+    wait_for("return !document.getElementById('replace-ask').hidden", "the question")
+    by_id("replace-source").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board")
+    check(by_id("bring-back").is_displayed() and by_id("bring-back").text == "Bring back what was replaced",
+          "the way back is offered")
+    by_id("bring-back").click()
+    if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the source brought back"):
+        check(value_of("source").encode("cp1252") == laid and boards() == want, "Bring back gives the opened source")
+    by_id("phrases").send_keys(" again")
+    wait_for("return !document.getElementById('replace-ask').hidden", "the question again")
+    by_id("replace-source").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board again")
+    by_id("source").click()
+    by_id("source").send_keys(Keys.CONTROL, "z")
+    if wait_for("return document.querySelectorAll('#boards .board').length === 3", "Ctrl+Z in the source"):
+        check(value_of("source").encode("cp1252") == laid, "Ctrl+Z in the source box brings it back")
+
+
+def open_over_own_work():
+    """A phrase file opened, or a source dropped, over the author's typed work: the way back at once."""
+    typed = "Place | Lake Geneva\nCity | Rome\n"
+    paste("phrases", typed)
+    wait_for("return document.querySelectorAll('#boards .board').length === 2", "the typed boards")
+    by_id("open").send_keys(write("words.txt", "Sea | North Sea\n"))
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the file's board")
+    check("Bring back what was replaced" in by_id("open-message").text and by_id("bring-back").is_displayed(),
+          f"the open says the way back: {by_id('open-message').text!r}")
+    by_id("bring-back").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 2", "the typed boards back")
+    check(value_of("phrases") == typed and value_of("filename") == "puzzles", "the typed phrases and file name are back")
+    # A typed source, a file dropped on it by mistake, Ctrl+Z in the box.
+    paste("phrases", "")
+    wait_for("return document.getElementById('source').value === ''", "no phrase, no source")
+    own = "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Typed\n"
+    by_id("source").send_keys(own)
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the typed source's board")
+    drop(os.path.join(work, "pack.vdb"))
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the dropped source")
+    by_id("source").click()
+    by_id("source").send_keys(Keys.CONTROL, "z")
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "Ctrl+Z after the drop")
+    check(value_of("source") == own, f"the typed source is back: {value_of('source')!r}")
+
+
+CASES = [typed_phrase_over_opened_source, phrase_file_over_opened_source, bring_back_after_replace, open_over_own_work, question_said_where_typed]

@@ -143,8 +143,7 @@ def blank(row):
 
 def settled():
     """The page open and done with its first work: the kept work restored, or nothing to restore."""
-    return wait_for("return document.readyState === 'complete' && "
-                    "document.getElementById('description-note').textContent !== ''", "the page to open")
+    return wait_for("return document.documentElement.dataset.ready !== undefined", "the page to open")
 
 
 def fresh():
@@ -222,3 +221,21 @@ def in_view(element):
 def close():
     driver.quit()
     shutil.rmtree(work, ignore_errors=True)
+
+
+def big_source(puzzles):
+    """A source of many puzzles, about 76 bytes each, every one valid."""
+    out = []
+    for i in range(puzzles):
+        word = "".join(chr(97 + (i // 26 ** k) % 26) for k in range(4))
+        out.append(f"1**************\n2***{word}*{word}**\n3*On The Porch!\n4**************\n5Cat {i}\n")
+    return "".join(out)
+
+
+def new_tab():
+    """The page in a new tab of the same browser, now the current one; the handle of the one before."""
+    before = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.get("file://" + page)
+    settled()
+    return before
