@@ -155,6 +155,10 @@ function draw() {
     return board(record, first + i + 1, to);
   }));
   rove($('boards'));
+  // Boards without a button to take the focus: the box takes it, so that
+  // the keys scroll it.
+  if ($('boards').querySelector('button')) $('boards').removeAttribute('tabindex');
+  else $('boards').tabIndex = 0;
   $('boards-range').textContent = total === 0 ? 'No puzzle yet.'
     : `Puzzles ${first + 1} to ${first + shown.length} of ${total}`;
   $('boards-previous').disabled = boards.page === 0;

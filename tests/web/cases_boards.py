@@ -1,4 +1,6 @@
-"""The boards: drawn a page at a time, paged by keyboard."""
+"""The boards: drawn a page at a time, paged by keyboard, each chosen to its lines."""
+from selenium.webdriver.common.action_chains import ActionChains
+
 from harness import *  # noqa: F401,F403
 
 
@@ -53,4 +55,25 @@ def board_to_its_source_lines():
         check(chosen[:3] == [*lines, "backward"], f"board {index + 1} by {how}: lines {lines} selected: {chosen}")
 
 
-CASES = [paging_keeps_focus, board_to_its_line, board_to_its_source_lines]
+def large_source_scrolled_by_keys():
+    """Beside the phrases, the boards of a source too large to show whole, which no button leads
+    from, are still one Tab stop whose box the keys scroll."""
+    viewport(1280, 800)
+    try:
+        big = "".join(f"// {i}\n1**************\n2***abcd*abcd**\n3*On The Porch!\n4**************\n5Cat {i}\n"
+                      for i in range(4000))
+        by_id("open").send_keys(write("big.vdb", big))
+        wait_for("return /of 4000$/.test(document.getElementById('boards-range').textContent)", "4000 boards")
+        accessible("with a large source's boards beside the phrases")
+        by_id("boards-next").click()
+        ActionChains(driver).send_keys(Keys.TAB).perform()
+        before = driver.execute_script("return document.getElementById('boards').scrollTop;")
+        ActionChains(driver).send_keys(Keys.PAGE_DOWN).perform()
+        time.sleep(0.5)
+        after = driver.execute_script("return document.getElementById('boards').scrollTop;")
+        check(focused() == "boards" and after > before, f"Tab to the boards, Page Down scrolls them ({before} to {after})")
+    finally:
+        viewport(None, None)
+
+
+CASES = [paging_keeps_focus, board_to_its_line, board_to_its_source_lines, large_source_scrolled_by_keys]
