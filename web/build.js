@@ -22,7 +22,8 @@ async function run() {
   if (build.running) return;
   const button = $('build');
   build.running = true;
-  button.disabled = true;
+  // Not disabled, which would drop the focus to the page.
+  button.setAttribute('aria-disabled', 'true');
   button.setAttribute('aria-busy', 'true');
   button.textContent = 'Building\u2026';
   withdraw();
@@ -67,7 +68,7 @@ async function run() {
     }
   } finally {
     build.running = false;
-    button.disabled = false;
+    button.removeAttribute('aria-disabled');
     button.removeAttribute('aria-busy');
     button.textContent = 'Build';
   }

@@ -1,17 +1,18 @@
-// The lists of diagnostics and refused lines, each one Tab stop that the
-// arrow keys, Home and End move within, and the caret put on a line.
+// The lists of diagnostics, refused lines and boards, each one Tab stop that
+// the arrow keys, Home and End move within, and the caret put on a line.
 const { $ } = page;
 
 function rove(list) {
   const buttons = [...list.querySelectorAll('button')];
   buttons.forEach((b, i) => { b.tabIndex = i === 0 ? 0 : -1; });
 }
-for (const id of ['diagnostics', 'phrase-errors']) {
+for (const id of ['diagnostics', 'phrase-errors', 'boards']) {
   $(id).addEventListener('keydown', (e) => {
     const buttons = [...$(id).querySelectorAll('button')];
     const at = buttons.indexOf(document.activeElement);
     if (at < 0) return;
-    const to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: buttons.length - 1 }[e.key];
+    const to = { ArrowDown: at + 1, ArrowRight: at + 1, ArrowUp: at - 1, ArrowLeft: at - 1, Home: 0,
+      End: buttons.length - 1 }[e.key];
     if (to === undefined || to < 0 || to >= buttons.length) return;
     e.preventDefault();
     buttons[at].tabIndex = -1;

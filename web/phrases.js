@@ -2,7 +2,8 @@
 const { $, work } = page;
 const { encoder, lines } = page.text;
 const { rove, placeCursor, kMax } = page.lists;
-const phrases = { layouts: 0, refused: [] };
+// `listed`: what the list of refusals shows, which is redrawn only when that changes.
+const phrases = { layouts: 0, refused: [], listed: '' };
 
 // `restoring`: the page has just opened with the kept work, whose source
 // is as the author left it.
@@ -12,6 +13,7 @@ async function layOut(restoring = false) {
   if (text.trim() === '') {
     phrases.refused = [];
     $('phrase-errors').replaceChildren();
+    phrases.listed = '';
     $('phrases').setAttribute('aria-invalid', 'false');
     // Clearing the phrases removes exactly their puzzles.
     if (work.origin === 'phrases') {
@@ -57,6 +59,11 @@ function showRefused() {
     const m = /^phrases\.txt:(\d+): error: /.exec(line);
     return !(m && Number(m[1]) === typing);
   });
+  const listed = `${refused.length}\n${shown.slice(0, kMax).join('\n')}`;
+  if (listed === phrases.listed) return;
+  phrases.listed = listed;
+  // A redraw keeps the focus on the refusal that had it.
+  const focused = errors.contains(document.activeElement) ? document.activeElement.dataset.line : undefined;
   errors.replaceChildren(...shown.slice(0, kMax).map((line) => {
     const m = /^phrases\.txt:(\d+): error: (.*)$/.exec(line);
     const li = document.createElement('li');
@@ -72,6 +79,12 @@ function showRefused() {
     return li;
   }));
   rove(errors);
+  const again = focused === undefined ? null
+    : [...errors.querySelectorAll('button')].find((b) => b.dataset.line === focused) || errors.querySelector('button');
+  if (again) {
+    for (const b of errors.querySelectorAll('button')) b.tabIndex = b === again ? 0 : -1;
+    again.focus();
+  }
   if (refused.length > kMax) {
     const li = document.createElement('li');
     li.className = 'error';
@@ -88,12 +101,17 @@ const caretMoved = () => {
     if (phrases.refused.length) showRefused();
   }
 };
-for (const event of ['keyup', 'click', 'blur']) $('phrases').addEventListener(event, caretMoved);
+for (const event of ['keyup', 'click']) $('phrases').addEventListener(event, caretMoved);
+// Leaving the box by Tab, the list is redrawn once the focus is on its Tab
+// stop, which the redraw then keeps; redrawn at once, it would take the
+// focus's target away from under it.
+$('phrases').addEventListener('blur', () => setTimeout(caretMoved));
 
 // New phrases put in the box by the page, not typed: their refusals are
 // listed afresh by their layout.
 function put(text) {
   $('phrase-errors').replaceChildren();
+  phrases.listed = '';
   $('phrases').value = text;
 }
 

@@ -52,6 +52,7 @@ $('convert-returns').addEventListener('click', () => {
   page.build.withdraw();
   work.origin = 'own';
   show(out, '');
+  $('source').focus();
   page.track(refresh());
   page.kept.saveSoon();
 });

@@ -96,5 +96,19 @@ def diagnostics_one_tab_stop():
     check(at == 59, f"End moves to the last diagnostic ({at})")
 
 
-CASES = [phrases_to_boards, line_being_typed, refusals_capped, diagnostics_and_caret, typed_character_lacking,
+def tab_out_to_refusals():
+    """Tab out of the phrase box while lines are refused reaches the list's Tab stop, and the line
+    that was being typed is listed too."""
+    type_phrases()
+    area = by_id("phrases")
+    area.send_keys("still broken")
+    time.sleep(1.0)
+    area.send_keys(Keys.TAB)
+    wait_for("return document.querySelectorAll('#phrase-errors button').length === 2", "both refusals")
+    where = driver.execute_script("return document.activeElement.closest('#phrase-errors') ? "
+                                  "document.activeElement.dataset.line : null;")
+    check(where == "3", f"Tab lands on the first refusal, line 3 ({where}, {focused()})")
+
+
+CASES = [phrases_to_boards, line_being_typed, tab_out_to_refusals, refusals_capped, diagnostics_and_caret, typed_character_lacking,
          diagnostics_one_tab_stop]

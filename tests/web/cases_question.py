@@ -33,6 +33,37 @@ def phrase_file_over_opened_source():
     wait_for("return document.getElementById('source').value.includes('North Sea')", "the phrase file's puzzle")
 
 
+def question_said_where_typed():
+    """On a 360 x 740 phone the question is in view under the phrase box as the author types, its
+    words come in a live region that was there before it, Enter on either answer keeps the focus
+    on a control, and the way back after Replace is in view there too."""
+    viewport(360, 740)
+    try:
+        by_id("open").send_keys(os.path.join(work, "pack.vdb"))
+        wait_for("return document.querySelectorAll('#boards .board').length === 3", "the opened boards")
+        regions = driver.execute_script("""return [...document.querySelectorAll('[aria-live], [role=status], [role=alert]')]
+            .filter(e => e.getAttribute('aria-live') !== 'off' && !e.closest('[hidden]'));""")
+        area = by_id("phrases")
+        for answer in ("keep-source", "replace-source"):
+            area.click()
+            area.send_keys(Keys.CONTROL, Keys.END)
+            area.send_keys("Sea | North Sea\n")
+            if not wait_for("return !document.getElementById('replace-ask').hidden", "the question"):
+                return
+            said = [r.text for r in regions if "replace" in r.text.lower()]
+            check(len(said) == 1 and "keep" in said[0].lower(), f"the question said in a live region: {said}")
+            check(in_view(by_id(answer)) and in_view(area), f"#{answer} in view with the phrase box")
+            if answer == "keep-source":
+                accessible("while the page asks, on a phone")
+            by_id(answer).send_keys(Keys.ENTER)
+            check(focused() != "body" and not by_id("replace-ask").is_displayed(),
+                  f"Enter on #{answer} keeps the focus on a control ({focused()})")
+        wait_for("return document.getElementById('source').value.includes('North Sea')", "the phrases' source")
+        check(in_view(by_id("bring-back")) and in_view(area), "and the way back in view with the phrase box")
+    finally:
+        viewport(None, None)
+
+
 def bring_back_after_replace():
     """Replace clicked by mistake: Bring back what was replaced gives the opened source back, and so
     does Ctrl+Z in the source box."""
@@ -84,4 +115,4 @@ def open_over_own_work():
     check(value_of("source") == own, f"the typed source is back: {value_of('source')!r}")
 
 
-CASES = [typed_phrase_over_opened_source, phrase_file_over_opened_source, bring_back_after_replace, open_over_own_work]
+CASES = [typed_phrase_over_opened_source, phrase_file_over_opened_source, bring_back_after_replace, open_over_own_work, question_said_where_typed]

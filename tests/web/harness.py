@@ -193,6 +193,35 @@ def type_phrases():
     return wait_for("return document.querySelectorAll('#boards .board').length === 3", "three boards")
 
 
+def viewport(width, height):
+    """The page as a screen of exactly width x height CSS px shows it; viewport(None, None) undoes it."""
+    if width is None:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    else:
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+    time.sleep(0.2)
+
+
+def scheme(name):
+    """The system's light or dark setting; scheme(None) undoes it."""
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                           {"features": [] if name is None else [{"name": "prefers-color-scheme", "value": name}]})
+
+
+def focused():
+    """The focused element's id, or its tag and text; "body" where the focus was dropped to the page."""
+    return driver.execute_script("""const a = document.activeElement;
+        return !a || a === document.body ? 'body' : a.id || `${a.tagName.toLowerCase()}: ${a.textContent.slice(0, 40)}`;""")
+
+
+def in_view(element):
+    """Whether the whole element is on screen, and no scroll box hides its middle."""
+    return driver.execute_script("""const e = arguments[0], r = e.getBoundingClientRect();
+        return r.height > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth &&
+          e.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));""", element)
+
+
 def close():
     driver.quit()
     shutil.rmtree(work, ignore_errors=True)
