@@ -22,6 +22,8 @@ dist=$(cd "$1" && pwd)
 work=$2
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 [ ! -e "$work" ] || { echo "$work exists already"; exit 1; }
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
 clone="$work/Rätsel und Wörter/velmodb"
 mkdir -p "$(dirname "$clone")"
 git clone -q "$repo" "$clone"
