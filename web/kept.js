@@ -25,11 +25,14 @@ const fromLatin1 = (text) => {
   return bytes;
 };
 
-// The work on screen, as Bring back and the store take it.
+// The work on screen, as Bring back and the store take it. `asking`: the
+// phrases wait for the author's answer, or for their layout, which asks
+// again when the work comes back.
 function current() {
   return {
     phrases: $('phrases').value, source: work.source, origin: work.origin,
     description: $('description').value, filename: $('filename').value,
+    asking: page.question.asking() || page.phrases.pending(),
   };
 }
 const kFresh = { phrases: '', source: new Uint8Array(0), origin: 'phrases', description: 'My puzzles', filename: 'puzzles' };
@@ -76,7 +79,7 @@ function save(leaving = false) {
   try {
     localStorage.setItem(kWork + kept.tab, JSON.stringify({
       phrases: now.phrases, origin: now.origin, description: now.description, filename: now.filename,
-      source: sourceKept, saved: Date.now(),
+      source: sourceKept, asking: now.asking, saved: Date.now(),
     }));
     if (kept.legacy) localStorage.removeItem(kLegacy);
     kept.legacy = false;
@@ -143,8 +146,9 @@ async function put(w) {
   work.origin = w.origin === 'own' ? 'own' : 'phrases';
   page.source.show(w.source, '');
   $('start-afresh').hidden = empty(w);
-  // The phrases' refusals again; an own source stays as it was.
-  if (w.phrases.trim() !== '') await page.phrases.layOut(true);
+  // The phrases' refusals again; an own source stays as it was, and the
+  // question, if it was asked, is asked again.
+  if (w.phrases.trim() !== '') await page.phrases.layOut(!w.asking);
   if (work.origin === 'own' || w.phrases.trim() === '') await page.source.refresh();
 }
 
@@ -159,7 +163,7 @@ function read(tab, withSource = true) {
       phrases: typeof stored.phrases === 'string' ? stored.phrases : '',
       source: fromLatin1(source || ''), sourceLost: source === null, origin: stored.origin,
       description: stored.description ?? 'My puzzles', filename: stored.filename ?? 'puzzles',
-      saved: Number(stored.saved) || 0,
+      asking: stored.asking === true, saved: Number(stored.saved) || 0,
     };
   } catch (e) {
     return null;

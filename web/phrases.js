@@ -2,8 +2,9 @@
 const { $, work } = page;
 const { encoder, lines } = page.text;
 const { rove, placeCursor, kMax } = page.lists;
-// `listed`: what the list of refusals shows, which is redrawn only when that changes.
-const phrases = { layouts: 0, refused: [], listed: '' };
+// `listed`: what the list of refusals shows, which is redrawn only when
+// that changes; `laid`: the text last laid out.
+const phrases = { layouts: 0, refused: [], listed: '', laid: '' };
 
 // `restoring`: the page has just opened with the kept work, whose source
 // is as the author left it.
@@ -11,6 +12,7 @@ async function layOut(restoring = false) {
   const text = $('phrases').value;
   const generation = ++phrases.layouts;
   if (text.trim() === '') {
+    phrases.laid = text;
     phrases.refused = [];
     $('phrase-errors').replaceChildren();
     phrases.listed = '';
@@ -26,6 +28,7 @@ async function layOut(restoring = false) {
   }
   const r = await page.velmo.run('VelmoLayout', ['phrases.txt'], { 'phrases.txt': encoder.encode(text) });
   if (generation !== phrases.layouts) return;
+  phrases.laid = text;
   phrases.refused = lines(r.stderr);
   showRefused();
   $('phrases').setAttribute('aria-invalid', phrases.refused.length > 0 ? 'true' : 'false');
@@ -115,4 +118,4 @@ function put(text) {
   $('phrases').value = text;
 }
 
-page.phrases = { layOut, layOutSoon: page.debounce(layOut, 300), put };
+page.phrases = { layOut, layOutSoon: page.debounce(layOut, 300), put, pending: () => $('phrases').value !== phrases.laid };

@@ -5,10 +5,12 @@
 // replaced in this tab, for "Bring back what was replaced" or Ctrl+Z in the
 // box it replaced.
 const { $, work } = page;
-// `replaced`: the work as it was, the fields replaced since, and the boxes
-// whose text was replaced, each until the author edits it (from then on
-// Ctrl+Z is the box's own).
-const question = { laid: null, replaced: null, fields: new Set(), boxes: new Set() };
+// `replaced`: what was replaced, the latest last, a few levels deep; each
+// with the fields replaced since and the boxes whose text was replaced,
+// each until the author edits it (from then on Ctrl+Z is the box's own).
+const question = { laid: null, replaced: [] };
+const kLevels = 8;
+const top = () => question.replaced[question.replaced.length - 1] || null;
 
 // The question is said where the author types, in a live region that a
 // screen reader reads out as it changes; answered, the focus goes back to
@@ -25,9 +27,10 @@ function ask(laid) {
 }
 $('replace-source').addEventListener('click', () => {
   const laid = question.laid;
-  ask(null);
   if (!laid) return;
+  // Kept while still asked, so that the question comes back with it.
   keep(['source', 'origin']);
+  ask(null);
   work.origin = 'phrases';
   page.build.withdraw();
   page.source.show(laid, '');
@@ -35,7 +38,7 @@ $('replace-source').addEventListener('click', () => {
   page.kept.saveSoon();
   $('work-note').textContent = 'The source is replaced with the phrases\' puzzles.';
 });
-$('keep-source').addEventListener('click', () => ask(null));
+$('keep-source').addEventListener('click', () => { ask(null); page.kept.saveSoon(); });
 
 // Called before the work on screen is replaced, with the fields the action
 // replaces; whether there was any work to keep.
@@ -45,48 +48,48 @@ function keep(fields) {
   if (page.kept.empty(now)) return false;
   // What is kept already holds these fields as they are (a phrase file
   // opened, then Replace): it stays, the older of the two.
-  const old = question.replaced;
-  const held = old && fields.every((f) => !question.fields.has(f)) &&
-    kFields.every((f) => question.fields.has(f) || old[f] === now[f]);
+  const old = top();
+  const held = old && fields.every((f) => !old.fields.has(f)) &&
+    kFields.every((f) => old.fields.has(f) || old.work[f] === now[f]);
   if (!held) {
-    question.replaced = now;
-    question.fields = new Set();
-    question.boxes = new Set();
+    question.replaced.push({ work: now, fields: new Set(), boxes: new Set() });
+    if (question.replaced.length > kLevels) question.replaced.shift();
   }
   for (const f of fields) {
-    question.fields.add(f);
-    if (f === 'phrases' || f === 'source') question.boxes.add(f);
+    top().fields.add(f);
+    if (f === 'phrases' || f === 'source') top().boxes.add(f);
   }
   $('bring-back').hidden = false;
   return true;
 }
 
-// What was replaced comes back, and what it replaces is kept in turn, so
-// that a second click undoes the first.
+// The latest of what was replaced comes back, and each click goes one
+// further back. What it replaces in turn goes under the oldest, so that
+// nothing is lost and the clicks come round to it; Ctrl+Z, which never
+// redoes, does not bring it back.
 async function bringBack() {
-  const back = question.replaced;
+  const back = question.replaced.pop();
   if (!back) return;
   const now = page.kept.current();
-  question.replaced = page.kept.empty(now) ? null : now;
-  question.fields = new Set(kFields);
-  question.boxes = new Set(['phrases', 'source']);
-  if (question.replaced === null && document.activeElement === $('bring-back')) $('phrases').focus();
-  $('bring-back').hidden = question.replaced === null;
+  if (!page.kept.empty(now)) question.replaced.unshift({ work: now, fields: new Set(kFields), boxes: new Set() });
+  const none = question.replaced.length === 0;
+  if (none && document.activeElement === $('bring-back')) $('phrases').focus();
+  $('bring-back').hidden = none;
   $('work-note').textContent = 'What was replaced is back.';
-  await page.kept.put(back);
+  await page.kept.put(back.work);
   page.kept.saveSoon();
 }
 $('bring-back').addEventListener('click', () => page.track(bringBack()));
 
 for (const box of ['phrases', 'source']) {
-  $(box).addEventListener('input', () => question.boxes.delete(box));
+  $(box).addEventListener('input', () => { for (const r of question.replaced) r.boxes.delete(box); });
   $(box).addEventListener('keydown', (e) => {
     if ((e.ctrlKey || e.metaKey) && !e.shiftKey && !e.altKey && e.key.toLowerCase() === 'z' &&
-        question.replaced && question.boxes.has(box)) {
+        top() && top().boxes.has(box)) {
       e.preventDefault();
       page.track(bringBack());
     }
   });
 }
 
-page.question = { ask, keep };
+page.question = { ask, keep, asking: () => question.laid !== null };

@@ -100,7 +100,7 @@ def open_over_own_work():
           f"the open says the way back: {by_id('open-message').text!r}")
     by_id("bring-back").click()
     wait_for("return document.querySelectorAll('#boards .board').length === 2", "the typed boards back")
-    check(value_of("phrases") == typed and value_of("filename") == "puzzles", "the typed phrases and file name are back")
+    check(value_of("phrases") == typed and value_of("filename") == "puzzles", f"the typed phrases and file name are back: {value_of('phrases')!r}, {value_of('filename')!r}")
     # A typed source, a file dropped on it by mistake, Ctrl+Z in the box.
     paste("phrases", "")
     wait_for("return document.getElementById('source').value === ''", "no phrase, no source")
@@ -115,4 +115,70 @@ def open_over_own_work():
     check(value_of("source") == own, f"the typed source is back: {value_of('source')!r}")
 
 
-CASES = [typed_phrase_over_opened_source, phrase_file_over_opened_source, bring_back_after_replace, open_over_own_work, question_said_where_typed]
+def question_back_after_reload():
+    """The question pending over a typed source comes back after a reload, so that the phrases on
+    screen are never shown beside a source they did not give without a word."""
+    by_id("source").send_keys("// mine\n")
+    wait_for("return document.getElementById('diagnostics-count').textContent !== ''", "the typed source checked")
+    by_id("phrases").send_keys("Sea | North Sea")
+    wait_for("return !document.getElementById('replace-ask').hidden", "the question")
+    driver.refresh()
+    settled()
+    if wait_for("return !document.getElementById('replace-ask').hidden", "the question after a reload"):
+        check(value_of("source") == "// mine\n" and value_of("phrases") == "Sea | North Sea",
+              f"the typed source and phrase are back: {value_of('source')!r}, {value_of('phrases')!r}")
+    by_id("replace-source").click()
+    if wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board"):
+        check(value_of("source").startswith("// phrases.txt:1: North Sea"), "answered after the reload, Replace lays it out")
+
+
+def bring_back_goes_further_back():
+    """Each Bring back goes one step further back: the opened source under a Replace and a Start
+    afresh, and two typed works each started afresh, the way back offered while any is left."""
+    by_id("open").send_keys(os.path.join(work, "pack.vdb"))
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the opened boards")
+    by_id("phrases").send_keys("Sea | North Sea")
+    wait_for("return !document.getElementById('replace-ask').hidden", "the question")
+    by_id("replace-source").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board")
+    by_id("start-afresh").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 0", "started afresh")
+    by_id("bring-back").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the Replace's work back")
+    check(by_id("bring-back").is_displayed(), "the way back stays while the opened source is replaced")
+    by_id("bring-back").click()
+    if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the opened source back"):
+        check(value_of("source").encode("cp1252") == laid, "the second Bring back gives the opened source")
+    for typed in ("City | Rome\n", "Place | Lake Geneva\n"):
+        by_id("start-afresh").click()
+        wait_for("return document.getElementById('phrases').value === ''", "started afresh")
+        paste("phrases", typed)
+        wait_for("return document.querySelectorAll('#boards .board').length === 1", "the typed board")
+    by_id("start-afresh").click()
+    wait_for("return document.getElementById('phrases').value === ''", "started afresh again")
+    for typed in ("Place | Lake Geneva\n", "City | Rome\n"):
+        check(by_id("bring-back").is_displayed(), f"the way back offered for {typed!r}")
+        by_id("bring-back").click()
+        wait_for(f"return document.getElementById('phrases').value === {typed!r}", f"{typed!r} back")
+
+
+def undo_never_redoes():
+    """Ctrl+Z in the source after Replace brings the opened source back; a second Ctrl+Z does not
+    put the phrases' layout back in."""
+    by_id("open").send_keys(os.path.join(work, "pack.vdb"))
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the opened boards")
+    by_id("phrases").send_keys("Sea | North Sea")
+    wait_for("return !document.getElementById('replace-ask').hidden", "the question")
+    by_id("replace-source").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board")
+    by_id("source").click()
+    by_id("source").send_keys(Keys.CONTROL, "z")
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "Ctrl+Z in the source")
+    by_id("source").send_keys(Keys.CONTROL, "z")
+    time.sleep(1)
+    check(value_of("source").encode("cp1252") == laid and len(boards()) == 3,
+          f"a second Ctrl+Z leaves the opened source ({len(boards())} boards)")
+
+
+CASES = [typed_phrase_over_opened_source, phrase_file_over_opened_source, bring_back_after_replace, open_over_own_work, question_said_where_typed,
+         question_back_after_reload, bring_back_goes_further_back, undo_never_redoes]
