@@ -14,13 +14,13 @@ namespace {
 using namespace velmo;
 using namespace velmofuzz;
 
-bool Digits(const char*& p) {
+OUTPUT_CHECK bool Digits(const char*& p) {
   if (*p < '0' || *p > '9') return false;
   while (*p >= '0' && *p <= '9') ++p;
   return true;
 }
 
-void CheckForm(const Sink& out) {
+OUTPUT_CHECK void CheckForm(const Sink& out) {
   const char* p = out.data;
   const char* const end = p + out.size;
   while (p < end) {

@@ -12,16 +12,6 @@ namespace {
 using namespace velmo;
 using namespace velmofuzz;
 
-// The checks of what came out: their branches tell the fuzzer nothing of
-// the input's bytes, and traced they cost more than laying the input out.
-// (The replay of the shipped inputs is built by GCC, which has no such
-// instrumentation.)
-#if defined(__clang__)
-#define OUTPUT_CHECK __attribute__((no_sanitize("coverage"), noinline))
-#else
-#define OUTPUT_CHECK
-#endif
-
 OUTPUT_CHECK void CheckDiagnostics(const Sink& diagnostics) {
   const char* p = diagnostics.data;
   const char* const end = p + diagnostics.size;

@@ -14,6 +14,16 @@
 
 namespace velmofuzz {
 
+// For the checks of what a target's programs wrote: their branches tell the
+// fuzzer nothing of the input's bytes, and traced they only add to each
+// input's bookkeeping. (The replay of the shipped inputs is built by GCC,
+// which has no such instrumentation.)
+#if defined(__clang__)
+#define OUTPUT_CHECK __attribute__((no_sanitize("coverage"), noinline))
+#else
+#define OUTPUT_CHECK
+#endif
+
 inline void Require(bool ok, const char* what) {
   if (!ok) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
