@@ -2,6 +2,16 @@
 from harness import *  # noqa: F401,F403
 
 
+def replace_opened_source():
+    """The opened pack replaced by a typed phrase's layout, Replace answered."""
+    by_id("open").send_keys(os.path.join(work, "pack.vdb"))
+    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the opened boards")
+    by_id("phrases").send_keys("Sea | North Sea")
+    wait_for("return !document.getElementById('replace-ask').hidden", "the question")
+    by_id("replace-source").click()
+    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board")
+
+
 def typed_phrase_over_opened_source():
     """An opened source is kept when a phrase is typed: the page asks, and keeping it keeps everything."""
     by_id("open").send_keys(os.path.join(work, "pack.vdb"))
@@ -135,12 +145,7 @@ def question_back_after_reload():
 def bring_back_goes_further_back():
     """Each Bring back goes one step further back: the opened source under a Replace and a Start
     afresh, and two typed works each started afresh, the way back offered while any is left."""
-    by_id("open").send_keys(os.path.join(work, "pack.vdb"))
-    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the opened boards")
-    by_id("phrases").send_keys("Sea | North Sea")
-    wait_for("return !document.getElementById('replace-ask').hidden", "the question")
-    by_id("replace-source").click()
-    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board")
+    replace_opened_source()
     by_id("start-afresh").click()
     wait_for("return document.querySelectorAll('#boards .board').length === 0", "started afresh")
     by_id("bring-back").click()
@@ -165,12 +170,7 @@ def bring_back_goes_further_back():
 def undo_never_redoes():
     """Ctrl+Z in the source after Replace brings the opened source back; a second Ctrl+Z does not
     put the phrases' layout back in."""
-    by_id("open").send_keys(os.path.join(work, "pack.vdb"))
-    wait_for("return document.querySelectorAll('#boards .board').length === 3", "the opened boards")
-    by_id("phrases").send_keys("Sea | North Sea")
-    wait_for("return !document.getElementById('replace-ask').hidden", "the question")
-    by_id("replace-source").click()
-    wait_for("return document.querySelectorAll('#boards .board').length === 1", "the phrase's board")
+    replace_opened_source()
     by_id("source").click()
     by_id("source").send_keys(Keys.CONTROL, "z")
     wait_for("return document.querySelectorAll('#boards .board').length === 3", "Ctrl+Z in the source")
