@@ -32,8 +32,11 @@ constexpr char kHelp[] =
     "once: the errors VelmoDB stops at, and what it silently drops or changes.\n"
     "With FILE -, read standard input.\n"
     "\n"
-    "      --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
+    "      --format=FORM  write the diagnostics as text (the default), json (JSON\n"
+    "                     Lines, one object a diagnostic, with its fixes' edits) or\n"
+    "                     sarif (a SARIF 2.1.0 log)\n"
+    "      --help         show this help and exit\n"
+    "      --version      show the version and exit\n"
     "\n"
     "Diagnostics go to standard output as FILE:LINE:COLUMN: error: TEXT or\n"
     "FILE:LINE: warning: TEXT; on a terminal each shows its line and a caret,\n"
@@ -60,7 +63,9 @@ int main(int argc, char** argv) {
   BlockOutput();
   BinaryInput();
   int files = 0;
-  switch (ReadOptions(kProgram, argc, argv, files)) {
+  static const char* const kForms[] = {"text", "json", "sarif", nullptr};
+  ProgramOption own[] = {{"--format", kForms, -1}};
+  switch (ReadOptions(kProgram, argc, argv, files, own, 1)) {
     case OptionKind::kHelp: std::fputs(kHelp, stdout); return kClean;
     case OptionKind::kVersion: PrintVersion(kProgram); return kClean;
     case OptionKind::kUnknown: return kTrouble;
@@ -73,7 +78,10 @@ int main(int argc, char** argv) {
 
   const bool terminal = IsTerminal(stdout);
   const char* noColour = std::getenv("NO_COLOR");
-  Reporter reporter{stdout, terminal, terminal && !(noColour && *noColour), 0, 0};
+  const Form form = own[0].given > 0 ? static_cast<Form>(own[0].given) : Form::kText;
+  const bool text = form == Form::kText;
+  Reporter reporter{stdout, terminal && text, terminal && text && !(noColour && *noColour), 0, 0};
+  reporter.form = form;
   void* room = AllocateSpace(sizeof(CheckSpace));
   if (!room) {
     std::fprintf(stderr, "%s: %s\n", kProgram, std::strerror(ENOMEM));
@@ -83,6 +91,7 @@ int main(int argc, char** argv) {
   CheckSpace* const space = new (room) CheckSpace;
   bool trouble = false;
   bool unusable = false;
+  StartLog(reporter);
   for (int i = 0; i < files; ++i) {
     const char* path = argv[i];
     const bool standardInput = std::strcmp(path, "-") == 0;
@@ -98,8 +107,10 @@ int main(int argc, char** argv) {
       FileTrouble(path);
       trouble = true;
     }
+    EndReport(reporter);
     if (!standardInput) std::fclose(in);
   }
+  EndLog(reporter);
   ReleaseSpace(room, sizeof(CheckSpace));
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "%s: unable to write the diagnostics: %s\n", kProgram, std::strerror(errno));
