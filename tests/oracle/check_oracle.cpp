@@ -27,7 +27,8 @@
 // Besides, the sources where an error's column is not its cell's, counted
 // in bytes (cols-bytes) and as editors count (cols-editor: a tab to the next
 // multiple of 8; in a valid UTF-8 file a character as its width). Where no
-// tab or UTF-8 letter stands before the cell the two agree.
+// tab or UTF-8 letter stands before the cell the two agree. A source is
+// misplaced where its first error or a column as editors count is wrong.
 //
 //   check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...]
 //                [--show N] [--texts] [--passing]
@@ -59,7 +60,8 @@ using namespace oracle;
 
 struct Row {
   unsigned long byKind[kUntrueKinds] = {};
-  unsigned long sources = 0, untrue = 0, firstError = 0, missed = 0, cascades = 0, judged = 0, columnBytes = 0, columnEditor = 0;
+  unsigned long sources = 0, untrue = 0, firstError = 0, missed = 0, cascades = 0, judged = 0, columnBytes = 0, columnEditor = 0,
+                misplaced = 0;
 };
 
 // The bytes of a source as a person reads them: each line numbered, its
@@ -203,6 +205,7 @@ int main(int argc, char** argv) {
       row.cascades += v.cascade && !v.ambiguous;
       row.columnBytes += v.columnBytes != 0;
       row.columnEditor += v.columnEditor != 0;
+      row.misplaced += v.firstError || v.columnEditor != 0;
       const bool bad = !v.untrue.empty() || v.firstError || v.missed || (v.cascade && !v.ambiguous);
       if (bad && shown < show) {
         ++shown;
@@ -228,8 +231,8 @@ int main(int argc, char** argv) {
     }
     rows.emplace_back(&family, row);
   }
-  std::printf("%-10s %7s %7s %11s %7s %16s %10s %11s  %s\n", "family", "sources", "untrue", "first-error", "missed",
-              "cascades", "cols-bytes", "cols-editor", "enforced");
+  std::printf("%-10s %7s %7s %9s %11s %7s %16s %10s %11s  %s\n", "family", "sources", "untrue", "misplaced", "first-error",
+              "missed", "cascades", "cols-bytes", "cols-editor", "enforced");
   Row total;
   for (const auto& [family, row] : rows) {
     const bool bads[3] = {row.untrue != 0, row.firstError != 0, row.missed != 0};
@@ -260,8 +263,8 @@ int main(int argc, char** argv) {
     char cascades[64];
     std::snprintf(cascades, sizeof cascades, "%lu/%lu %.1f%%", row.cascades, row.judged,
                   row.judged ? 100.0 * static_cast<double>(row.cascades) / static_cast<double>(row.judged) : 0.0);
-    std::printf("%-10s %7lu %7lu %11lu %7lu %16s %10lu %11lu  %s\n", family->name, row.sources, row.untrue, row.firstError,
-                row.missed, cascades, row.columnBytes, row.columnEditor, gate.c_str());
+    std::printf("%-10s %7lu %7lu %9lu %11lu %7lu %16s %10lu %11lu  %s\n", family->name, row.sources, row.untrue, row.misplaced,
+                row.firstError, row.missed, cascades, row.columnBytes, row.columnEditor, gate.c_str());
     total.sources += row.sources;
     total.untrue += row.untrue;
     total.firstError += row.firstError;
@@ -270,17 +273,18 @@ int main(int argc, char** argv) {
     total.judged += row.judged;
     total.columnBytes += row.columnBytes;
     total.columnEditor += row.columnEditor;
+    total.misplaced += row.misplaced;
   }
   char cascades[64];
   std::snprintf(cascades, sizeof cascades, "%lu/%lu %.1f%%", total.cascades, total.judged,
                 total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0);
-  std::printf("%-10s %7lu %7lu %11lu %7lu %16s %10lu %11lu\n", "all", total.sources, total.untrue, total.firstError,
-              total.missed, cascades, total.columnBytes, total.columnEditor);
+  std::printf("%-10s %7lu %7lu %9lu %11lu %7lu %16s %10lu %11lu\n", "all", total.sources, total.untrue, total.misplaced,
+              total.firstError, total.missed, cascades, total.columnBytes, total.columnEditor);
   std::string over;
   for (const auto& [family, row] : rows) {
-    if (row.cascades * 20 > row.judged) over += std::string(over.empty() ? "" : ", ") + family->name;
+    if (row.cascades * 50 > row.judged) over += std::string(over.empty() ? "" : ", ") + family->name;
   }
-  std::printf("cascades: %.1f%% of all sources judged (goal 1%%); families over 5%%: %s\n",
+  std::printf("cascades: %.1f%% of all sources judged (goal 0.5%%); families over 2%%: %s\n",
               total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0,
               over.empty() ? "none" : over.c_str());
   std::printf("\nuntrue, by what it says:\n%-10s", "family");
