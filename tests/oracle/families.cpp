@@ -73,8 +73,10 @@ Source Wrapped(Rng& rng) {
   const std::string& text = s.lines[i].text;
   const std::size_t cut = 2 + Pick(rng, text.size() - 2);
   std::string rest = text.substr(cut);
-  if (Chance(rng, 3)) rest = "  " + rest;
+  const bool indented = Chance(rng, 3);
+  if (indented) rest = "  " + rest;
   Edit e{i, 1, {Put{text.substr(0, cut), static_cast<long>(i)}, Put{rest, -1}}, Whole::kNone, 2, false};
+  e.restorable = !indented;
   Add(s, e);
   MaybeLeftOut(rng, s, s.lines[i].puzzle);
   return s;
@@ -86,8 +88,10 @@ Source Joined(Rng& rng) {
   const std::size_t n = Pick(rng, all.size() - 1);
   const std::size_t i = all[n], j = all[n + 1];
   static const char* const kSeps[] = {"", " ", "  ", "\t"};
+  const char* const sep = kSeps[Pick(rng, 4)];
   // The two lines and what stood between them become one line.
-  Edit e{i, j - i + 1, {Put{s.lines[i].text + kSeps[Pick(rng, 4)] + s.lines[j].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
+  Edit e{i, j - i + 1, {Put{s.lines[i].text + sep + s.lines[j].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
+  e.restorable = *sep == '\0' && j == i + 1;
   Add(s, e);
   MaybeLeftOut(rng, s, s.lines[i].puzzle);
   return s;
@@ -166,7 +170,9 @@ Source LookAlike(Rng& rng) {
     case 2: typed = "\xC2\xA0" + w.text; break;
     default: typed = "\xA0" + w.text; break;
   }
-  Add(s, Replace(i, typed));
+  Edit e = Replace(i, typed);
+  e.restorable = typed.size() > w.text.size();  // a no-break space before the digit
+  Add(s, e);
   MaybeLeftOut(rng, s, w.puzzle);
   return s;
 }
@@ -236,7 +242,9 @@ Source CarriageReturns(Rng& rng) {
       text.insert(1 + Pick(rng, text.size()), "\r");
       Add(s, Replace(j, text));
     } else {
-      Add(s, Edit{i, 2, {Put{s.lines[i].text + "\r" + s.lines[i + 1].text, static_cast<long>(i)}}, Whole::kNone, 1, false});
+      Edit e{i, 2, {Put{s.lines[i].text + "\r" + s.lines[i + 1].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
+      e.restorable = true;
+      Add(s, e);
     }
   }
   return s;
@@ -370,8 +378,8 @@ Source Edges(Rng& rng) {
       case 1: if (w.kind < 4) e.lines[0].text.insert(3, "x"); else e.lines[0].text.erase(0, 1); break;
       case 2: e.lines[0].text[0] = static_cast<char>('1' + (w.kind + 1 + static_cast<int>(Pick(rng, 4))) % 5); break;
       case 3: e = Edit{i, 1, {}, Whole::kNone, 1, true}; break;
-      case 4: e = Edit{i, 0, {Put{text, static_cast<long>(i)}}, Whole::kNone, 1, true}; break;
-      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; break;
+      case 4: e = Edit{i, 0, {Put{text, static_cast<long>(i)}}, Whole::kNone, 1, true}; e.restorable = true; break;
+      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; e.restorable = true; break;
       default: e.lines[0].text[0] = "06789"[Pick(rng, 5)]; break;
     }
     Add(s, e);
@@ -405,17 +413,19 @@ Source Mixed(Rng& rng) {
       case 1: if (w.kind < 4) t.insert(1 + Pick(rng, 14), "x"); else t += " and more"; break;
       case 2: t[0] = static_cast<char>('1' + (w.kind + 1 + static_cast<int>(Pick(rng, 4))) % 5); break;
       case 3: e = Edit{i, 1, {}, Whole::kNone, 1, true}; break;
-      case 4: e = Edit{i, 0, {Put{w.text, static_cast<long>(i)}}, Whole::kNone, 1, true}; break;
-      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; break;
+      case 4: e = Edit{i, 0, {Put{w.text, static_cast<long>(i)}}, Whole::kNone, 1, true}; e.restorable = true; break;
+      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; e.restorable = true; break;
       case 6: if (w.kind == 4) t.erase(0, 1); else t[0] = static_cast<char>('6' + Pick(rng, 4)); break;
       case 7: t[0] = "06789"[Pick(rng, 5)]; break;
       case 8:
         if (std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& x) { return x.at == 0; })) continue;
         e = Replace(0, "\xEF\xBB\xBF" + s.lines[0].text);
+        e.restorable = true;
         break;
       default:
         if (std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& x) { return x.at == 0; })) continue;
         e = Edit{0, 0, {Put{"5th set of puzzles: animals", -1}}, Whole::kNone, 1, false};
+        e.restorable = true;
         break;
     }
     if (Add(s, e)) ++m;
