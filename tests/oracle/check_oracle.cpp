@@ -30,8 +30,25 @@
 // tab or UTF-8 letter stands before the cell the two agree. A source is
 // misplaced where its first error or a column as editors count is wrong.
 //
+// With --fixes, VelmoCheck's --fix and --diff are run on each source too,
+// the real program (--velmocheck PATH, else this build's), and the sources
+// counted where
+//
+//   fix-earlier  VelmoDB stops after --fix where it did not, or with fewer
+//                puzzles stored;
+//   fix-lost     a puzzle VelmoDB stored before is gone after --fix, and no
+//                diagnostic names a line of it;
+//   fix-again    a second --fix changes the file;
+//   fix-diff     --diff applied by patch(1) does not give --fix's bytes;
+//   fix-crash    a run ended by a signal;
+//
+// and, of the single mistakes the file alone can undo (bytes put before a
+// kind digit, lines joined, a line split, a whole line put in: the first
+// such of each source, made alone in its pack), the share that --fix
+// undoes byte for byte (goal 95%).
+//
 //   check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...]
-//                [--show N] [--texts] [--passing]
+//                [--show N] [--texts] [--passing] [--fixes [--velmocheck PATH]]
 //
 // SOURCES is per family (default 2000). An ITEM is FAMILY (its untrue,
 // first-error and missed) or FAMILY/MEASURE+MEASURE..., a MEASURE one of
@@ -52,6 +69,7 @@
 #include <vector>
 
 #include "families.h"
+#include "fixjudge.h"
 #include "judge.h"
 
 namespace {
@@ -62,6 +80,7 @@ struct Row {
   unsigned long byKind[kUntrueKinds] = {};
   unsigned long sources = 0, untrue = 0, firstError = 0, missed = 0, cascades = 0, judged = 0, columnBytes = 0, columnEditor = 0,
                 misplaced = 0;
+  unsigned long fixEarlier = 0, fixLost = 0, fixAgain = 0, fixDiff = 0, fixCrash = 0, singles = 0, restored = 0;
 };
 
 // The bytes of a source as a person reads them: each line numbered, its
@@ -108,11 +127,12 @@ std::string Shape(const std::string& diagnostic) {
 
 // The measures a gate can hold a family to: the three, and what the
 // untrue statements say, one by one.
-std::vector<std::string> Measures() {
+std::vector<std::string> Measures(bool fixes) {
   std::vector<std::string> all{"untrue", "first-error", "missed"};
   for (int k = 0; k < kUntrueKinds; ++k) all.push_back(kUntrueNames[k]);
   all.push_back("cols-bytes");
   all.push_back("cols-editor");
+  if (fixes) all.insert(all.end(), {"fix-earlier", "fix-lost", "fix-again", "fix-diff", "fix-crash"});
   return all;
 }
 
@@ -148,6 +168,8 @@ int main(int argc, char** argv) {
   unsigned long show = 0;
   bool texts = false;
   bool printPassing = false;
+  bool fixes = false;
+  std::string velmocheck = VELMOCHECK_BIN;
   int positional = 0;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
@@ -157,6 +179,8 @@ int main(int argc, char** argv) {
     else if (arg == "--show" && more) show = std::strtoul(argv[++a], nullptr, 10);
     else if (arg == "--texts") texts = true;
     else if (arg == "--passing") printPassing = true;
+    else if (arg == "--fixes") fixes = true;
+    else if (arg == "--velmocheck" && more) velmocheck = argv[++a];
     else if (arg[0] != '-' && positional == 0) {
       sources = std::strtoul(arg.c_str(), nullptr, 10);
       ++positional;
@@ -165,7 +189,7 @@ int main(int argc, char** argv) {
       ++positional;
     } else {
       std::fprintf(stderr, "usage: check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...] "
-                           "[--show N] [--texts] [--passing]\n");
+                           "[--show N] [--texts] [--passing] [--fixes [--velmocheck PATH]]\n");
       return 2;
     }
   }
@@ -178,7 +202,12 @@ int main(int argc, char** argv) {
     }
   }
   bool failed = false;
-  const std::vector<std::string> measures = Measures();
+  const std::vector<std::string> measures = Measures(fixes);
+  FixRun run;
+  if (fixes && !StartFixRun(run, velmocheck)) {
+    std::fprintf(stderr, "check_oracle: cannot make a folder for the fixes\n");
+    return 2;
+  }
   std::string passingList;
   std::vector<std::pair<const Family*, Row>> rows;
   for (int f = 0; f < kFamilyCount; ++f) {
@@ -206,7 +235,19 @@ int main(int argc, char** argv) {
       row.columnBytes += v.columnBytes != 0;
       row.columnEditor += v.columnEditor != 0;
       row.misplaced += v.firstError || v.columnEditor != 0;
-      const bool bad = !v.untrue.empty() || v.firstError || v.missed || (v.cascade && !v.ambiguous);
+      FixVerdict fv;
+      if (fixes) {
+        fv = JudgeFixes(s, v.said, run);
+        row.fixEarlier += fv.earlier;
+        row.fixLost += fv.lost;
+        row.fixAgain += fv.again;
+        row.fixDiff += fv.diff;
+        row.fixCrash += fv.crashed;
+        row.singles += fv.restored >= 0;
+        row.restored += fv.restored == 1;
+      }
+      const bool fixBad = !fv.why.empty() || fv.restored == 0;
+      const bool bad = !v.untrue.empty() || v.firstError || v.missed || (v.cascade && !v.ambiguous) || fixBad;
       if (bad && shown < show) {
         ++shown;
         std::printf("=== %s, source %lu:\n", family.name, n);
@@ -221,6 +262,16 @@ int main(int argc, char** argv) {
         if (v.fixed != v.file) {
           std::printf("--- fixed so:\n");
           ShowFile(v.fixed);
+        }
+        if (fixes && !fv.why.empty()) {
+          std::printf("--- --fix: %s; the file after --fix:\n", fv.why.c_str());
+          ShowFile(fv.fixed);
+        }
+        if (fv.restored == 0) {
+          std::printf("--- a single mistake --fix does not undo byte for byte:\n");
+          ShowFile(fv.single);
+          std::printf("--- --fix made it:\n");
+          ShowFile(fv.singleFixed);
         }
         std::printf("\n");
       }
@@ -247,6 +298,11 @@ int main(int argc, char** argv) {
                        : m == "missed"      ? bads[2]
                        : m == "cols-bytes"  ? row.columnBytes != 0
                        : m == "cols-editor" ? row.columnEditor != 0
+                       : m == "fix-earlier" ? row.fixEarlier != 0
+                       : m == "fix-lost"    ? row.fixLost != 0
+                       : m == "fix-again"   ? row.fixAgain != 0
+                       : m == "fix-diff"    ? row.fixDiff != 0
+                       : m == "fix-crash"   ? row.fixCrash != 0
                                             : row.byKind[k] != 0;
       if (!bad) passing += (passing.empty() ? "" : "+") + m;
       if (!Enforced(enforce, family->name, m)) continue;
@@ -294,6 +350,32 @@ int main(int argc, char** argv) {
     std::printf("%-10s", family->name);
     for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9lu", row.byKind[k]);
     std::printf("\n");
+  }
+  if (fixes) {
+    EndFixRun(run);
+    std::printf("\n--fix and --diff:\n%-10s %7s %7s %7s %7s %7s %7s %17s\n", "family", "sources", "earlier", "lost", "again",
+                "diff", "crashed", "restored");
+    Row sum;
+    const auto line = [](const char* name, const Row& r) {
+      char restored[64];
+      std::snprintf(restored, sizeof restored, "%lu/%lu %.1f%%", r.restored, r.singles,
+                    r.singles ? 100.0 * static_cast<double>(r.restored) / static_cast<double>(r.singles) : 0.0);
+      std::printf("%-10s %7lu %7lu %7lu %7lu %7lu %7lu %17s\n", name, r.sources, r.fixEarlier, r.fixLost, r.fixAgain, r.fixDiff,
+                  r.fixCrash, restored);
+    };
+    for (const auto& [family, row] : rows) {
+      line(family->name, row);
+      sum.sources += row.sources;
+      sum.fixEarlier += row.fixEarlier;
+      sum.fixLost += row.fixLost;
+      sum.fixAgain += row.fixAgain;
+      sum.fixDiff += row.fixDiff;
+      sum.fixCrash += row.fixCrash;
+      sum.singles += row.singles;
+      sum.restored += row.restored;
+    }
+    line("all", sum);
+    std::printf("restored: goal 95%% of the single mistakes the file alone can undo\n");
   }
   if (printPassing) std::printf("\nmeasures met, for --enforce:\n%s\n", passingList.c_str());
   return failed ? 1 : 0;
