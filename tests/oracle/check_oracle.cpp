@@ -45,7 +45,7 @@
 // and, of the single mistakes the file alone can undo (bytes put before a
 // kind digit, lines joined, a line split, a whole line put in: the first
 // such of each source, made alone in its pack), the share that --fix
-// undoes byte for byte (goal 95%).
+// undoes byte for byte (goal 95%); fix-restored, as a measure, is all.
 //
 //   check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...]
 //                [--show N] [--texts] [--passing] [--fixes [--velmocheck PATH]]
@@ -53,8 +53,8 @@
 // SOURCES is per family (default 2000). An ITEM is FAMILY (its untrue,
 // first-error and missed) or FAMILY/MEASURE+MEASURE..., a MEASURE one of
 // those three, one thing untrue statements say (silent, count, fix-star,
-// fix-1252, fix-break, fix-lf, pairing, at-end), cols-bytes or cols-editor;
-// FAMILY "all" is every family. The run exits with 1 when an enforced
+// fix-1252, fix-break, fix-lf, pairing, at-end), cols-bytes, cols-editor,
+// or with --fixes one of the fix- measures; FAMILY "all" is every family. The run exits with 1 when an enforced
 // measure of a family is not 0; the others are measured and printed, with
 // the measures that fail (a untrue, b first-error, c missed). --passing
 // prints the measures each family meets, as an ITEM list; --show the first
@@ -132,7 +132,7 @@ std::vector<std::string> Measures(bool fixes) {
   for (int k = 0; k < kUntrueKinds; ++k) all.push_back(kUntrueNames[k]);
   all.push_back("cols-bytes");
   all.push_back("cols-editor");
-  if (fixes) all.insert(all.end(), {"fix-earlier", "fix-lost", "fix-again", "fix-diff", "fix-crash"});
+  if (fixes) all.insert(all.end(), {"fix-earlier", "fix-lost", "fix-again", "fix-diff", "fix-crash", "fix-restored"});
   return all;
 }
 
@@ -303,6 +303,7 @@ int main(int argc, char** argv) {
                        : m == "fix-again"   ? row.fixAgain != 0
                        : m == "fix-diff"    ? row.fixDiff != 0
                        : m == "fix-crash"   ? row.fixCrash != 0
+                       : m == "fix-restored" ? row.restored != row.singles
                                             : row.byKind[k] != 0;
       if (!bad) passing += (passing.empty() ? "" : "+") + m;
       if (!Enforced(enforce, family->name, m)) continue;
