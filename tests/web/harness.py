@@ -5,6 +5,7 @@ case starts on the page freshly opened, with nothing kept.
 
     browser.py VELMODB_HTML NATIVE_BUILD_DIR OUT_DIR"""
 import hashlib
+import json
 import os
 import shutil
 import subprocess
@@ -64,6 +65,33 @@ def wait_for(script, what):
         return False
 
 
+# The page's own word that it is done: open, nothing in flight, nothing
+# waiting for a pause in typing, no build running.
+IDLE = ("return document.documentElement.dataset.ready !== undefined && "
+        "!document.documentElement.hasAttribute('data-busy') && !document.querySelector('#build[aria-busy]');")
+
+
+def idle():
+    """Waits until the page has done all it was given; a check of what did not happen needs it."""
+    return wait_for(IDLE, "the page to be idle")
+
+
+def ready(name):
+    """The control, once it is shown and enabled, as a person waits to see it before using it."""
+    def usable(d):
+        e = d.find_element(By.ID, name) if isinstance(name, str) else name
+        return e if e.is_displayed() and e.is_enabled() and e.get_attribute("aria-disabled") != "true" else None
+    return wait.until(usable)
+
+
+def click(name):
+    ready(name).click()
+
+
+def press(name, *keys):
+    ready(name).send_keys(*keys)
+
+
 def sha(data):
     return hashlib.sha256(data).hexdigest()
 
@@ -71,11 +99,10 @@ def sha(data):
 def downloaded(name):
     """The bytes of a finished download, which is then removed, so that a later one of the name is not renamed."""
     target = os.path.join(downloads, name)
-    for _ in range(200):
-        if os.path.exists(target) and not os.path.exists(target + ".crdownload"):
-            break
-        time.sleep(0.05)
-    if not os.path.exists(target):
+    try:
+        wait.until(lambda d: os.path.exists(target) and not os.path.exists(target + ".crdownload"))
+    except Exception:
+        check(False, f"waited for the download of {name}")
         return b""
     with open(target, "rb") as f:
         data = f.read()
@@ -137,8 +164,21 @@ def longest_frame_while(action):
           if (!window.velmoStop) requestAnimationFrame(tick); };
         window.velmoStop = false; requestAnimationFrame(tick);""")
     action()
-    time.sleep(0.3)
-    return driver.execute_script("window.velmoStop = true; return window.velmoGap;")
+    idle()
+    # Two more frames: the last of the action's work painted.
+    return driver.execute_async_script("""const done = arguments[arguments.length - 1];
+        requestAnimationFrame(() => requestAnimationFrame(() => { window.velmoStop = true; done(window.velmoGap); }));""")
+
+
+def still():
+    """Waits until a frame is painted with nothing scrolling: the page as it comes to rest after a
+    scroll, a focus moved or a size changed."""
+    driver.execute_async_script("""const done = arguments[arguments.length - 1];
+        const at = () => JSON.stringify([scrollX, scrollY, ...[...document.querySelectorAll('*')]
+          .filter(e => e.scrollTop || e.scrollLeft).map(e => [e.scrollTop, e.scrollLeft])]);
+        let last = null;
+        const step = () => { const now = at(); if (now === last) done(); else { last = now; requestAnimationFrame(step); } };
+        requestAnimationFrame(step);""")
 
 
 def blank(row):
@@ -147,7 +187,7 @@ def blank(row):
 
 def settled():
     """The page open and done with its first work: the kept work restored, or nothing to restore."""
-    return wait_for("return document.documentElement.dataset.ready !== undefined", "the page to open")
+    return wait_for(IDLE, "the page to open")
 
 
 def fresh():
@@ -157,6 +197,8 @@ def fresh():
         driver.close()
     driver.switch_to.window(driver.window_handles[0])
     driver.get("file://" + page)
+    # Settled first: a save still due would keep the last case's work again as the page is left.
+    settled()
     driver.execute_script("localStorage.clear(); sessionStorage.clear();")
     driver.refresh()
     settled()
@@ -190,7 +232,9 @@ def type_phrases():
     area = by_id("phrases")
     area.click()
     area.send_keys(PHRASES)
-    return wait_for("return document.querySelectorAll('#boards .board').length === 3", "three boards")
+    # Three boards show before the last line is whole: the whole text, and the page done with it.
+    return wait_for(f"return document.getElementById('phrases').value === {json.dumps(PHRASES)}", "the typed phrases") \
+        and wait_for("return document.querySelectorAll('#boards .board').length === 3", "three boards") and idle()
 
 
 def viewport(width, height):
@@ -200,7 +244,11 @@ def viewport(width, height):
     else:
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
-    time.sleep(0.2)
+    # Laid out again at that size, and a frame painted.
+    driver.execute_async_script("""const [w, done] = [arguments[0], arguments[arguments.length - 1]];
+        const step = () => (w === null || innerWidth === w) ? requestAnimationFrame(() => requestAnimationFrame(done))
+                                                            : requestAnimationFrame(step);
+        step();""", width)
 
 
 def scheme(name):
@@ -234,6 +282,12 @@ def big_source(puzzles):
         word = "".join(chr(97 + (i // 26 ** k) % 26) for k in range(4))
         out.append(f"1**************\n2***{word}*{word}**\n3*On The Porch!\n4**************\n5Cat {i}\n")
     return "".join(out)
+
+
+def let_go():
+    """Waits, in a tab of the page, until the tabs closed have let go of their locks: only the open tabs' are held."""
+    wait_for(f"return navigator.locks.query().then(s => s.held.length <= {len(driver.window_handles)})",
+             "the closed tabs to let go")
 
 
 def new_tab():
