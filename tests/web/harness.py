@@ -1,54 +1,25 @@
 """What the page's cases share: headless chromium with the page open, the
-helpers a case uses as a person uses the page, and the native programs'
-output to compare with. Imported once by browser.py, which starts it; each
-case starts on the page freshly opened, with nothing kept.
+helpers a case uses as a person uses the page, and (from fixture.py) the
+native programs' output to compare with. Imported once by browser.py, which
+starts it; each case starts on the page freshly opened, with nothing kept.
 
     browser.py VELMODB_HTML NATIVE_BUILD_DIR OUT_DIR"""
-import hashlib
 import json
 import os
 import shutil
-import subprocess
-import sys
-import tempfile
 import time
 
 import chromium
+from fixture import *  # noqa: F401,F403
 
 from selenium.webdriver.common.by import By  # noqa: F401 (for the cases)
 from selenium.webdriver.common.keys import Keys  # noqa: F401 (for the cases)
 from selenium.webdriver.support.ui import WebDriverWait
 
-page, native, out = (os.path.abspath(a) for a in sys.argv[1:4])
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def run_native(program, args, cwd, stdin=None):
-    return subprocess.run([os.path.join(native, program), *args], cwd=cwd, input=stdin, capture_output=True)
-
-
-work = tempfile.mkdtemp(prefix="velmodb-browser-")
-downloads = os.path.join(work, "downloads")
-os.makedirs(downloads)
-os.makedirs(out, exist_ok=True)
 requests = chromium.Requests()
 driver = chromium.start(downloads, requests)
 wait = WebDriverWait(driver, 120, poll_frequency=0.05)
 by_id = lambda name: driver.find_element(By.ID, name)  # noqa: E731
-
-
-def write(name, data):
-    """A file of the case's own in the work folder, for the picker or a drop; its path."""
-    path = os.path.join(work, name)
-    with open(path, "wb" if isinstance(data, bytes) else "w", **({} if isinstance(data, bytes) else {"encoding": "utf-8"})) as f:
-        f.write(data)
-    return path
 
 
 def boards():
@@ -90,10 +61,6 @@ def click(name):
 
 def press(name, *keys):
     ready(name).send_keys(*keys)
-
-
-def sha(data):
-    return hashlib.sha256(data).hexdigest()
 
 
 def downloaded(name):
@@ -181,10 +148,6 @@ def still():
         requestAnimationFrame(step);""")
 
 
-def blank(row):
-    return row.replace("*", " ")
-
-
 def settled():
     """The page open and done with its first work: the kept work restored, or nothing to restore."""
     return wait_for(IDLE, "the page to open")
@@ -202,29 +165,6 @@ def fresh():
     driver.execute_script("localStorage.clear(); sessionStorage.clear();")
     driver.refresh()
     settled()
-
-
-# Three phrases, one refused, and what the programs make of them natively:
-# VelmoLayout's source, its boards as stored, and VelmoDB's database of it.
-PHRASES = ("Daily Ritual | Morning tea on the porch!\n"
-           "Place | Lake Geneva\n"
-           "broken line\n"
-           "City | New\u00a0York is big\n")
-write("phrases.txt", PHRASES)
-laid = run_native("VelmoLayout", ["phrases.txt"], work).stdout
-write("pack.vdb", laid)
-DESCRIPTION = "Caf\u00e9 \u20ac pack"
-# Windows-1252 as the Windows build stores it: the native run gets those bytes.
-run_native("VelmoDB", ["pack.vdb", "native.pdb", DESCRIPTION.encode("cp1252")], work)
-with open(os.path.join(work, "native.pdb"), "rb") as f:
-    native_db = f.read()
-_stored = [
-    (["**************", "*morning*tea**", "on*the*porch!*", "**************"], "Daily Ritual"),
-    (["**************", "*lake*geneva**", "**************", "**************"], "Place"),
-    (["**************", "***new*york***", "****is*big****", "**************"], "City"),
-]
-want = [["\n".join("*" + blank(r[1:13]) + "*" if i in (0, 3) else blank(r) for i, r in enumerate(rows)), cat]
-        for rows, cat in _stored]
 
 
 def type_phrases():
