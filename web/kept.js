@@ -127,7 +127,7 @@ $('start-afresh').addEventListener('click', () => {
   page.question.keep(['phrases', 'source', 'origin', 'description', 'filename']);
   forget();
   kept.unsaved = false;
-  put(kFresh);
+  page.track(put(kFresh));
   $('start-afresh').hidden = true;
   // The focus stays on a control as the button goes.
   $('bring-back').focus();
