@@ -7,6 +7,7 @@
 #include "cli/digits.h"
 #include "check/columns.h"
 #include "cli/names.h"
+#include "check/machine.h"
 
 namespace velmo {
 
@@ -193,7 +194,15 @@ void ShowLine(Reporter& r, const Place& at) {
 void ReportList(Reporter& r, const Place& at, Severity severity, const char* format, std::va_list args) {
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;
+  if (at.fix && at.fix->edits > 0 && r.onFix) r.onFix(r.fixContext, *at.fix);
   if (!r.out) return;
+  if (r.form != Form::kText) {
+    char message[2048];
+    std::vsnprintf(message, sizeof message, format, args);
+    if (r.form == Form::kJson) WriteJson(r, at, severity, message);
+    else WriteSarif(r, at, severity, message);
+    return;
+  }
   Pieces p;
   p.out = r.out;
   p.n = 0;
@@ -218,6 +227,18 @@ void ReportList(Reporter& r, const Place& at, Severity severity, const char* for
   if (r.caret && at.text && at.column > 0) ShowLine(r, at);
 }
 
+void EndReport(Reporter& r) {
+  if (r.out && r.form == Form::kJson) CloseJson(r);
+}
+
+void StartLog(Reporter& r) {
+  if (r.out && r.form == Form::kSarif) StartSarif(r.out);
+}
+
+void EndLog(Reporter& r) {
+  if (r.out && r.form == Form::kSarif) EndSarif(r.out);
+}
+
 namespace {
 
 void Tell(Voice& v, const Place& at, Severity severity, const char* format, std::va_list args) {
@@ -230,6 +251,14 @@ void Tell(Voice& v, const Place& at, Severity severity, const char* format, std:
 
 void Say(Voice& v, Severity severity, std::size_t column, const char* format, ...) {
   const Place at{v.file, v.line, column, column > 0 ? v.shown : nullptr, v.shownLength, v.utf8};
+  std::va_list args;
+  va_start(args, format);
+  Tell(v, at, severity, format, args);
+  va_end(args);
+}
+
+void SayFixed(Voice& v, const Fix& fix, Severity severity, std::size_t column, const char* format, ...) {
+  const Place at{v.file, v.line, column, column > 0 ? v.shown : nullptr, v.shownLength, v.utf8, &fix};
   std::va_list args;
   va_start(args, format);
   Tell(v, at, severity, format, args);
