@@ -129,8 +129,8 @@ def storage_full():
     kept in the tab, the page says closing it loses it, and Start afresh then Bring back gives it back."""
     driver.execute_script(FILL)
     paste("phrases", PHRASES)
-    wait_for("return document.getElementById('work-note').textContent.includes('closing it loses')", "the note")
-    check("in this tab only" in by_id("work-note").text, f"storage full, said: {by_id('work-note').text!r}")
+    wait_for("return document.getElementById('unkept-said').textContent.includes('closing it loses')", "the note")
+    check("in this tab only" in by_id("unkept-said").text, f"storage full, said: {by_id('unkept-said').text!r}")
     click("start-afresh")
     click("bring-back")
     if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the boards back"):
@@ -144,8 +144,8 @@ def storage_full():
     wait_for("return /of 61000$/.test(document.getElementById('boards-range').textContent)", "61000 boards")
     paste("phrases", "Place | Lake Geneva\n")
     wait_for("return !document.getElementById('replace-ask').hidden", "the question over the large source")
-    wait_for("return document.getElementById('work-note').textContent.includes('too large')", "the note")
-    check("closing the tab loses it" in by_id("work-note").text, f"a large source, said: {by_id('work-note').text!r}")
+    wait_for("return document.getElementById('unkept-said').textContent.includes('too large')", "the note")
+    check("closing the tab loses it" in by_id("unkept-said").text, f"a large source, said: {by_id('unkept-said').text!r}")
     click("start-afresh")
     wait_for("return document.getElementById('boards-range').textContent === 'No puzzle yet.'", "a fresh page")
     click("bring-back")
