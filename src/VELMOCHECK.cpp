@@ -11,6 +11,7 @@
 #include "cli/names.h"
 #include "cli/options.h"
 #include "os/memory.h"
+#include "os/console.h"
 #include "os/system.h"
 #include "os/terminal.h"
 
@@ -56,6 +57,7 @@ void FileTrouble(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldOwnConsole();
   Arguments(argc, argv);
   BlockOutput();
   BinaryInput();
