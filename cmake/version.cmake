@@ -146,6 +146,9 @@ else()
   set(VELMODB_RELEASED FALSE)
 endif()
 
+# The copyright --version and the Windows resources show: LICENSE's.
+file(STRINGS "${velmo_tree}/LICENSE" VELMODB_COPYRIGHT REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1)
+
 if(CMAKE_SCRIPT_MODE_FILE)
   if(VELMODB_RELEASED)
     execute_process(COMMAND ${CMAKE_COMMAND} -E echo "release ${VELMODB_VERSION} ${VELMODB_RELEASE_DATE}")

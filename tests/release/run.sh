@@ -132,7 +132,8 @@ velmodb-$base.tar.gz
 velmodb-$base.spdx.json" ] || fail "the release's names are $names"
   cmp dist/SHA256SUMS "releases/$base.SHA256SUMS" || fail "the sums are not recorded"
   grep -qF "commit releases/$base.SHA256SUMS" "$work/release.log" || fail "no word of the record to commit"
-  git add "releases/$base.SHA256SUMS"
+  cmp "releases/$base.spdx.json" "dist/velmodb-$base.spdx.json" || fail "the bill of materials is not recorded"
+  git add releases/
   git commit -qm "Release $base: its SHA256SUMS"
   recorded=$(sums)
   scripts/release.sh >"$work/again.log" 2>&1 || { cat "$work/again.log"; fail "the release at its record failed"; }

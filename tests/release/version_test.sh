@@ -28,10 +28,10 @@ expect() {
   local want=$1 date=$2 what=$3
   if [ "${4:-}" = rebuild ]; then
     # The build made before: building again must see the commit or the edit.
-    cmake --build "$work/build" --target velmo_docs >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "$what: build"; }
+    make -C "$work/build" cmake_check_build_system >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "$what: build"; }
   else
     rm -rf "$work/build"
-    cmake -S "$PWD" -B "$work/build" -DVELMODB_TESTS=OFF >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "$what: configure"; }
+    cmake -G "Unix Makefiles" -S "$PWD" -B "$work/build" -DVELMODB_TESTS=OFF >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "$what: configure"; }
   fi
   local shown
   shown=$(sed -n 's/.*kVersion\[\] = "\(.*\)";/\1/p' "$work/build/generated/cli/version.h")
