@@ -143,17 +143,11 @@ name=velmodb-$version
 record=releases/$version.SHA256SUMS
 bom=releases/$version.spdx.json
 if [ "$kind" = release ]; then
-  # A release's tag, once made, names its tree; the record's commit adds
-  # releases/ alone.
-  if git rev-parse -q --verify "refs/tags/v$version" >/dev/null; then
-    tagged=$(git rev-parse "v$version^{commit}")
-    git diff --quiet "$tagged" HEAD -- . ':(exclude)releases' ||
-      fail "the tag v$version points at ${tagged:0:12}, whose tree is not this commit's: $version is released there." \
-        "List this tree's changes under [Unreleased] in CHANGELOG.md to make a snapshot"
-  fi
   years=$(sed -n 's/^Copyright (c) \([0-9-]*\) .*/\1/p' LICENSE)
   [ "${years##*-}" = "${date%%-*}" ] ||
     fail "LICENSE's copyright ($years) does not reach ${date%%-*}, the year $version is released in: make it ${years%%-*}-${date%%-*}"
+  grep -qx "Copyright: $years The VelmoDB developers" .reuse/dep5 ||
+    fail ".reuse/dep5 gives the files another copyright than LICENSE's ($years)"
 fi
 if [ "$kind" = release ]; then
   SOURCE_DATE_EPOCH=$(date -u -d "$date" +%s)
@@ -207,6 +201,14 @@ if [ "$kind" = release ] && [ -f "$record" ]; then
     fail "this tree is not the one released as $version ($record records other bytes). List its changes" \
       "under [Unreleased] in CHANGELOG.md to make a snapshot; to release them, raise the version in" \
       "CMakeLists.txt and move them under a dated heading of that version"
+fi
+if [ "$kind" = release ] && git rev-parse -q --verify "refs/tags/v$version" >/dev/null; then
+  # A release's tag, once made, names its tree; the record's commit adds
+  # releases/ alone.
+  tagged=$(git rev-parse "v$version^{commit}")
+  git diff --quiet "$tagged" HEAD -- . ':(exclude)releases' ||
+    fail "the tag v$version points at ${tagged:0:12}, whose tree is not this commit's: $version is released there." \
+      "List this tree's changes under [Unreleased] in CHANGELOG.md to make a snapshot"
 fi
 if [ "${1:-}" = --version ]; then
   echo "$kind $version"
@@ -299,7 +301,7 @@ def package(ident, name, version, licence, supplier="NOASSERTION", copyright="NO
         p["comment"] = comment
     return p
 # The pieces of others in each build, one package a component and origin.
-fallback = {"emscripten-runtime": emscripten, "musl": musl, "llvm-runtime": llvm}
+fallback = {"emscripten-runtime": emscripten, "musl": musl, "llvm-runtime": llvm, "dlmalloc": None}
 contains, parts = {"page": [], "win64": ["page"], "deb": ["page"]}, {}
 artifact = {"web": "page", "win64": "win64", "deb": "deb"}
 with open(linked, encoding="utf-8") as f:
@@ -308,7 +310,7 @@ with open(linked, encoding="utf-8") as f:
         key = f"{ident}-{origin}"
         c = notices.component(ident)
         if key not in parts:
-            parts[key] = package(key, c["Name"], fallback.get(ident) or upstream_version or None, c["SPDX"],
+            parts[key] = package(key, c["Name"], fallback[ident] if ident in fallback else upstream_version, c["SPDX"],
                                  copyright="; ".join(c["Copyright"].split("; ")) if c["Copyright"] != "NONE" else "NONE",
                                  comment=f"Linked into the {origin} build" + (f", from the Debian package {owner}" if owner else ""))
             contains[artifact[build]].append(key)
@@ -329,7 +331,7 @@ packages = [
 tools = []
 with open(toolchain, encoding="utf-8") as f:
     for tool, tool_version in (line.split() for line in f if line.strip()):
-        tools.append(package("tool-" + re.sub(r"[^A-Za-z0-9.-]", "-", tool), tool, tool_version, "NOASSERTION",
+        tools.append(package("tool-" + re.sub(r"[^A-Za-z0-9.-]", "-", tool.replace("+", "x")), tool, tool_version, "NOASSERTION",
                              comment="Build tool: the version that built the release's bytes"))
 packages += tools
 refs = sorted({r for p in parts.values() for r in re.findall(r"LicenseRef-[A-Za-z0-9.-]+", p["licenseDeclared"])})
