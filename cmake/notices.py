@@ -67,8 +67,9 @@ def inputs(text):
 
 def ours(path):
     # Relative paths are this build's; LTO's partitions are this build's code
-    # compiled again, in a temporary folder.
-    return not path.startswith("/") or path.endswith(".ltrans.o") or path.startswith("<")
+    # compiled again, in a temporary folder (GCC's, or LLVM's gold plugin's).
+    name = os.path.basename(path)
+    return not path.startswith("/") or name.endswith(".ltrans.o") or name.startswith("lto-llvm-") or path.startswith("<")
 
 
 def linked(maps, glue):

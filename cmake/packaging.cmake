@@ -12,7 +12,11 @@ endif()
 # a piece without its notice in cmake/notices/ stops the build.
 file(GLOB VELMODB_NOTICE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/notices/*.txt)
 set(VELMODB_LINKED ${PROJECT_BINARY_DIR}/notices/linked.txt)
-if(PYTHON3)
+if(VELMODB_SANITIZE OR VELMODB_FUZZ)
+  # Instrumented programs, with the sanitizers' runtimes linked in, are
+  # never shipped.
+  set(VELMODB_NOTICES OFF)
+elseif(PYTHON3)
   set(VELMODB_NOTICES ON)
   add_custom_command(OUTPUT ${VELMODB_LINKED}
     COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/notices.py linked ${VELMODB_LINKED} ${VELMODB_MAPS}
