@@ -381,7 +381,7 @@ TEST(VelmoDump, HelpAndVersion) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   r = RunVelmoDump(box, {"--version"});
-  EXPECT_EQ(r.out, std::string("VelmoDump (VelmoDB) ") + velmo::kVersion + "\nCopyright (c) 2026 The VelmoDB developers\nMIT License.\n");
+  EXPECT_EQ(r.out, std::string("VelmoDump (VelmoDB) ") + velmo::kVersion + "\n" + velmo::kCopyright + "\nMIT License.\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(box.Files().empty());
 }
