@@ -123,7 +123,9 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
   switch (FixInPlace(path, space, reporter, made, left)) {
     case FixEnd::kFixed: SayMade(path, made); break;
     case FixEnd::kUnchanged: break;
-    case FixEnd::kLink: Tell(path, "a symbolic link, not fixed: fix the file it leads to by its own name"); return {true, false};
+    case FixEnd::kLink:
+      Tell(path, "a symbolic link, not fixed: fix the file it leads to by its own name");
+      return {true, false};
     case FixEnd::kChanged: Tell(path, "changed while it was being fixed, so left alone"); return {true, false};
     case FixEnd::kFailed: FileTrouble(path); return {true, false};
   }

@@ -52,7 +52,8 @@ const std::vector<FixCase>& FixCases() {
             "as Windows-1252",
             Edit(0, 3, "")),
        kClean},
-      {"a blank last cell that trimming took", "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n",
+      {"a blank last cell that trimming took",
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n",
        Json(4, 15, 16, "error", "row 4 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')",
             Edit(62, 63, "*")),
        kClean},
@@ -90,11 +91,13 @@ const std::vector<FixCase>& FixCases() {
             Edit(16, 18, "")),
        kClean},
       {"a last line without its line feed", kClean.substr(0, kClean.size() - 1),
-       Json(1, 0, 0, "warning", "puzzle begun on line 1 is incomplete at the end: it lacks kind 5, so VelmoDB drops it") +
-           Json(5, 0, 0, "warning",
-                "the last line has no line feed, so VelmoDB ignores it: end it with a line feed", Edit(77, 77, "\\n")),
+       Json(1, 0, 0, "warning",
+            "puzzle begun on line 1 is incomplete at the end: it lacks kind 5, so VelmoDB drops it") +
+           Json(5, 0, 0, "warning", "the last line has no line feed, so VelmoDB ignores it: end it with a line feed",
+                Edit(77, 77, "\\n")),
        kClean},
-      {"UTF-8 text: saving as Windows-1252 changes the whole file, no edit", "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Caf\xC3\xA9\n",
+      {"UTF-8 text: saving as Windows-1252 changes the whole file, no edit",
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Caf\xC3\xA9\n",
        Json(5, 5, 6, "warning",
             "'\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own Latin "
             "character set, close to Windows-1252: it shows as 2 wrong characters; save the file as Windows-1252"),
@@ -124,7 +127,8 @@ TEST(VelmoCheckFixes, JsonEscapesAndStatus) {
   EXPECT_EQ(r.status, 0);
   const RunResult bad = RunVelmoCheck(box, {"--format=xml", "in\xFF.vdb"});
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "VelmoCheck: invalid argument for '--format': 'xml'\nTry 'VelmoCheck --help' for more information.\n");
+  EXPECT_EQ(bad.err,
+            "VelmoCheck: invalid argument for '--format': 'xml'\nTry 'VelmoCheck --help' for more information.\n");
   EXPECT_EQ(bad.status, 2);
 }
 
@@ -168,21 +172,25 @@ TEST(VelmoCheckFixes, FixAndDiffMakeEachFix) {
 // Several fixes in one file: one diff, hunks as diff -u writes them, and
 // what is left said after the fix.
 TEST(VelmoCheckFixes, SeveralFixesInOneFile) {
-  const std::string source = "\xEF\xBB\xBF" "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n"
-                             "// two\n1**************2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
-                             "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
-                             "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls";
-  const std::string fixed = "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n"
-                            "// two\n1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
-                            "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
-                            "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls\n";
+  const std::string source =
+      "\xEF\xBB\xBF"
+      "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n"
+      "// two\n1**************2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
+      "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
+      "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls";
+  const std::string fixed =
+      "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n"
+      "// two\n1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
+      "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
+      "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls\n";
   Sandbox box;
   box.Put("in.vdb", source);
   const RunResult diff = RunVelmoCheck(box, {"--diff", "in.vdb"});
   EXPECT_EQ(diff.out,
             "--- in.vdb\n+++ in.vdb\n"
             "@@ -1,10 +1,11 @@\n"
-            "-\xEF\xBB\xBF" "1**************\n+1**************\n 2**Morning*Tea*\n 3*On The Porch!\n"
+            "-\xEF\xBB\xBF"
+            "1**************\n+1**************\n 2**Morning*Tea*\n 3*On The Porch!\n"
             "-4************* \n+4**************\n 5Daily Ritual\n // two\n"
             "-1**************2**Morning*Tea*\n+1**************\n+2**Morning*Tea*\n"
             " 3*On The Porch!\n 4**************\n 5Cats\n"
@@ -281,7 +289,8 @@ TEST(VelmoCheckFixes, Usage) {
   Sandbox box;
   box.Put("in.vdb", kClean);
   const RunResult both = RunVelmoCheck(box, {"--fix", "--diff", "in.vdb"});
-  EXPECT_EQ(both.err, "VelmoCheck: --fix and --diff cannot be given together\nTry 'VelmoCheck --help' for more information.\n");
+  EXPECT_EQ(both.err,
+            "VelmoCheck: --fix and --diff cannot be given together\nTry 'VelmoCheck --help' for more information.\n");
   EXPECT_EQ(both.status, 2);
   const RunResult missing = RunVelmoCheck(box, {"--diff", "none.vdb", "in.vdb"});
   EXPECT_EQ(missing.out, "");
