@@ -224,6 +224,14 @@ TEST(VelmoCheckFixes, StandardInputGivesTheFixedFile) {
     EXPECT_EQ(r.status, 0);
   }
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb"}));
+  // With another file, standard output still holds the fixed input alone.
+  box.Put("other.vdb", "3*On The Porch\n");
+  const RunResult r = RunVelmoCheck(box, {"--fix", "other.vdb", "-"}, Input("in.vdb"));
+  EXPECT_EQ(r.out, kClean + "1**************\n");
+  EXPECT_EQ(r.err.rfind("other.vdb:1:15: error: row 3 has 13 cells; a row needs exactly 14\n<stdin>:6: warning: ", 0),
+            0u)
+      << r.err;
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesALink) {
