@@ -117,15 +117,22 @@ TEST(VelmoCheckFixes, JsonGivesEachFixsEdits) {
 
 TEST(VelmoCheckFixes, JsonEscapesAndStatus) {
   Sandbox box;
-  // A control byte and a quote in the message; a name with a byte that is not UTF-8.
-  box.Put("in\xFF.vdb", "1**************\n2**Mor\"ing*Te\x01*\n3*On The Porch!\n4**************\n5Daily Ritual\n");
-  const RunResult r = RunVelmoCheck(box, {"--format", "json", "in\xFF.vdb"});
-  EXPECT_EQ(r.out,
-            "{\"file\":\"in\\u00ff.vdb\",\"line\":2,\"column\":14,\"end_column\":15,\"severity\":\"warning\","
-            "\"message\":\"control byte 0x01 in row 2 is stored as it is; the handheld cannot show it\",\"fixes\":[],"
-            "\"notes\":[]}\n");
-  EXPECT_EQ(r.status, 0);
-  const RunResult bad = RunVelmoCheck(box, {"--format=xml", "in\xFF.vdb"});
+  // A control byte and a quote in messages; a name with a byte that is not
+  // UTF-8, where names are bytes, else one in UTF-8, which passes as it is.
+  const std::string name = ArgumentsAreText() ? "caf\xC3\xA9.vdb" : "in\xFF.vdb";
+  const std::string json = ArgumentsAreText() ? "caf\xC3\xA9.vdb" : "in\\u00ff.vdb";
+  box.Put(name, "1**************\n2**Morning*Te\x01*\n3*On The Porch!\n4**************\n5Daily Ritual\n\"\\\n");
+  const RunResult r = RunVelmoCheck(box, {"--format", "json", name});
+  EXPECT_EQ(r.out, "{\"file\":\"" + json +
+                       "\",\"line\":2,\"column\":14,\"end_column\":15,\"severity\":\"warning\","
+                       "\"message\":\"control byte 0x01 in row 2 is stored as it is; the handheld cannot show it\","
+                       "\"fixes\":[],\"notes\":[]}\n"
+                       "{\"file\":\"" + json +
+                       "\",\"line\":6,\"column\":1,\"end_column\":2,\"severity\":\"error\","
+                       "\"message\":\"'\\\"' is not a line kind: puzzle lines start with 1 to 5, comments with //\","
+                       "\"fixes\":[],\"notes\":[]}\n");
+  EXPECT_EQ(r.status, 1);
+  const RunResult bad = RunVelmoCheck(box, {"--format=xml", name});
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err,
             "VelmoCheck: invalid argument for '--format': 'xml'\nTry 'VelmoCheck --help' for more information.\n");
