@@ -217,6 +217,22 @@ TEST(VelmoCheckFixes, SeveralFixesInOneFile) {
   EXPECT_EQ(box.Get("in.vdb"), fixed);
 }
 
+// A fix VelmoDB takes only once another is made is made in the next round:
+// the mark's deletion, once the look-alike after it is typed as the digit.
+TEST(VelmoCheckFixes, AFixWaitsForTheOneItNeeds) {
+  Sandbox box;
+  box.Put("in.vdb", "\xEF\xBB\xBFl**************\n" + kRows);
+  const RunResult json = RunVelmoCheck(box, {"--format=json", "in.vdb"});
+  EXPECT_NE(json.out.find("\"message\":\"the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text\","
+                          "\"fixes\":[]"),
+            std::string::npos)
+      << json.out;
+  const RunResult fix = RunVelmoCheck(box, {"--fix", "in.vdb"});
+  EXPECT_EQ(box.Get("in.vdb"), kClean);
+  EXPECT_EQ(fix.err, "VelmoCheck: in.vdb: 2 fixes made\n");
+  EXPECT_EQ(fix.status, 0);
+}
+
 TEST(VelmoCheckFixes, StandardInputGivesTheFixedFile) {
   Sandbox box;
   box.Put("in.vdb", "l**************\n" + kRows + "1**************\n");
