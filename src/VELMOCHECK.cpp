@@ -97,21 +97,17 @@ void SayMade(const char* path, unsigned long made) {
   Tell(path, text);
 }
 
-// Standard input fixed to standard output, what is left said on standard error.
+// Standard input fixed to standard output; `reporter` writes to standard error.
 Outcome FixStream(CheckSpace& space, Reporter& reporter) {
   Bytes before, after;
   unsigned long made = 0;
   CheckResult left{};
-  Reporter told = reporter;
-  told.out = stderr;
   if (!ReadAll(stdin, before) || !MakeFixes(before, space, after, made)) {
     FileTrouble("-");
     return {true, false};
   }
   std::fwrite(after.data(), 1, after.size(), stdout);
-  const bool checked = CheckBytes(after, "<stdin>", space, told, left);
-  reporter.errors += told.errors;
-  reporter.warnings += told.warnings;
+  const bool checked = CheckBytes(after, "<stdin>", space, reporter, left);
   if (!checked) FileTrouble("-");
   SayMade("<stdin>", made);
   return {!checked, left.unusable};
@@ -124,7 +120,9 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
   switch (FixInPlace(path, space, reporter, made, left)) {
     case FixEnd::kFixed: SayMade(path, made); break;
     case FixEnd::kUnchanged: break;
-    case FixEnd::kLink: Tell(path, "a symbolic link, not fixed: fix the file it leads to by its own name"); return {true, false};
+    case FixEnd::kLink:
+      Tell(path, "a symbolic link, not fixed: fix the file it leads to by its own name");
+      return {true, false};
     case FixEnd::kChanged: Tell(path, "changed while it was being fixed, so left alone"); return {true, false};
     case FixEnd::kFailed: FileTrouble(path); return {true, false};
   }
@@ -180,11 +178,16 @@ int main(int argc, char** argv) {
     return kTrouble;
   }
 
-  const bool terminal = IsTerminal(stdout) && mode != Mode::kDiff;
+  // Where standard input is fixed, standard output holds the fixed file
+  // alone, and the diagnostics of every file go to standard error.
+  bool fixedOut = false;
+  for (int i = 0; i < files && mode == Mode::kFix; ++i) fixedOut = fixedOut || std::strcmp(argv[i], "-") == 0;
+  std::FILE* const out = fixedOut ? stderr : stdout;
+  const bool terminal = IsTerminal(out) && mode != Mode::kDiff;
   const char* noColour = std::getenv("NO_COLOR");
   const Form form = own[0].given > 0 ? static_cast<Form>(own[0].given) : Form::kText;
   const bool text = form == Form::kText;
-  Reporter reporter{stdout, terminal && text, terminal && text && !(noColour && *noColour), 0, 0};
+  Reporter reporter{out, terminal && text, terminal && text && !(noColour && *noColour), 0, 0};
   reporter.form = form;
   void* room = AllocateSpace(sizeof(CheckSpace));
   if (!room) {

@@ -252,8 +252,8 @@ void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells, co
           "row %d has %zu bytes (%zu characters in UTF-8); a row needs exactly %zu cells, a byte each%s", index + 1,
           cells, characters, kCells, mend);
     } else {
-      SayFixed(v, fix, Severity::kError, lead + 2 + at, "row %d has %zu cells; a row needs exactly %zu%s", index + 1, cells,
-          kCells, mend);
+      SayFixed(v, fix, Severity::kError, lead + 2 + at, "row %d has %zu cells; a row needs exactly %zu%s", index + 1,
+          cells, kCells, mend);
     }
   } else if (characters > 0) {
     SayFixed(v, fix, Severity::kError, lead + 2 + kCategoryMax,

@@ -40,7 +40,8 @@ struct Sides {
   const std::vector<Line>& la;
   const std::vector<Line>& lb;
   bool Same(std::size_t i, std::size_t j) const {
-    return la[i].length == lb[j].length && std::memcmp(a.data() + la[i].start, b.data() + lb[j].start, la[i].length) == 0;
+    return la[i].length == lb[j].length &&
+           std::memcmp(a.data() + la[i].start, b.data() + lb[j].start, la[i].length) == 0;
   }
 };
 

@@ -52,7 +52,8 @@ const std::vector<FixCase>& FixCases() {
             "as Windows-1252",
             Edit(0, 3, "")),
        kClean},
-      {"a blank last cell that trimming took", "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n",
+      {"a blank last cell that trimming took",
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n",
        Json(4, 15, 16, "error", "row 4 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')",
             Edit(62, 63, "*")),
        kClean},
@@ -90,11 +91,13 @@ const std::vector<FixCase>& FixCases() {
             Edit(16, 18, "")),
        kClean},
       {"a last line without its line feed", kClean.substr(0, kClean.size() - 1),
-       Json(1, 0, 0, "warning", "puzzle begun on line 1 is incomplete at the end: it lacks kind 5, so VelmoDB drops it") +
-           Json(5, 0, 0, "warning",
-                "the last line has no line feed, so VelmoDB ignores it: end it with a line feed", Edit(77, 77, "\\n")),
+       Json(1, 0, 0, "warning",
+            "puzzle begun on line 1 is incomplete at the end: it lacks kind 5, so VelmoDB drops it") +
+           Json(5, 0, 0, "warning", "the last line has no line feed, so VelmoDB ignores it: end it with a line feed",
+                Edit(77, 77, "\\n")),
        kClean},
-      {"UTF-8 text: saving as Windows-1252 changes the whole file, no edit", "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Caf\xC3\xA9\n",
+      {"UTF-8 text: saving as Windows-1252 changes the whole file, no edit",
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Caf\xC3\xA9\n",
        Json(5, 5, 6, "warning",
             "'\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own Latin "
             "character set, close to Windows-1252: it shows as 2 wrong characters; save the file as Windows-1252"),
@@ -116,17 +119,25 @@ TEST(VelmoCheckFixes, JsonEscapesAndStatus) {
   SKIP_ON_WINDOWS("a file name that is not UTF-8");
   SKIP_ON_WEB("a file name that is not UTF-8");
   Sandbox box;
-  // A control byte and a quote in the message; a name with a byte that is not UTF-8.
-  box.Put("in\xFF.vdb", "1**************\n2**Mor\"ing*Te\x01*\n3*On The Porch!\n4**************\n5Daily Ritual\n");
-  const RunResult r = RunVelmoCheck(box, {"--format", "json", "in\xFF.vdb"});
-  EXPECT_EQ(r.out,
-            "{\"file\":\"in\\u00ff.vdb\",\"line\":2,\"column\":14,\"end_column\":15,\"severity\":\"warning\","
-            "\"message\":\"control byte 0x01 in row 2 is stored as it is; the handheld cannot show it\",\"fixes\":[],"
-            "\"notes\":[]}\n");
-  EXPECT_EQ(r.status, 0);
-  const RunResult bad = RunVelmoCheck(box, {"--format=xml", "in\xFF.vdb"});
+  // A control byte and a quote in messages; a name with a byte that is not
+  // UTF-8, where names are bytes, else one in UTF-8, which passes as it is.
+  const std::string name = ArgumentsAreText() ? "caf\xC3\xA9.vdb" : "in\xFF.vdb";
+  const std::string json = ArgumentsAreText() ? "caf\xC3\xA9.vdb" : "in\\u00ff.vdb";
+  box.Put(name, "1**************\n2**Morning*Te\x01*\n3*On The Porch!\n4**************\n5Daily Ritual\n\"\\\n");
+  const RunResult r = RunVelmoCheck(box, {"--format", "json", name});
+  EXPECT_EQ(r.out, "{\"file\":\"" + json +
+                       "\",\"line\":2,\"column\":14,\"end_column\":15,\"severity\":\"warning\","
+                       "\"message\":\"control byte 0x01 in row 2 is stored as it is; the handheld cannot show it\","
+                       "\"fixes\":[],\"notes\":[]}\n"
+                       "{\"file\":\"" + json +
+                       "\",\"line\":6,\"column\":1,\"end_column\":2,\"severity\":\"error\","
+                       "\"message\":\"'\\\"' is not a line kind: puzzle lines start with 1 to 5, comments with //\","
+                       "\"fixes\":[],\"notes\":[]}\n");
+  EXPECT_EQ(r.status, 1);
+  const RunResult bad = RunVelmoCheck(box, {"--format=xml", name});
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "VelmoCheck: invalid argument for '--format': 'xml'\nTry 'VelmoCheck --help' for more information.\n");
+  EXPECT_EQ(bad.err,
+            "VelmoCheck: invalid argument for '--format': 'xml'\nTry 'VelmoCheck --help' for more information.\n");
   EXPECT_EQ(bad.status, 2);
 }
 
@@ -170,21 +181,25 @@ TEST(VelmoCheckFixes, FixAndDiffMakeEachFix) {
 // Several fixes in one file: one diff, hunks as diff -u writes them, and
 // what is left said after the fix.
 TEST(VelmoCheckFixes, SeveralFixesInOneFile) {
-  const std::string source = "\xEF\xBB\xBF" "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n"
-                             "// two\n1**************2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
-                             "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
-                             "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls";
-  const std::string fixed = "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n"
-                            "// two\n1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
-                            "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
-                            "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls\n";
+  const std::string source =
+      "\xEF\xBB\xBF"
+      "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n"
+      "// two\n1**************2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
+      "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
+      "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls";
+  const std::string fixed =
+      "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n"
+      "// two\n1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
+      "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
+      "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls\n";
   Sandbox box;
   box.Put("in.vdb", source);
   const RunResult diff = RunVelmoCheck(box, {"--diff", "in.vdb"});
   EXPECT_EQ(diff.out,
             "--- in.vdb\n+++ in.vdb\n"
             "@@ -1,10 +1,11 @@\n"
-            "-\xEF\xBB\xBF" "1**************\n+1**************\n 2**Morning*Tea*\n 3*On The Porch!\n"
+            "-\xEF\xBB\xBF"
+            "1**************\n+1**************\n 2**Morning*Tea*\n 3*On The Porch!\n"
             "-4************* \n+4**************\n 5Daily Ritual\n // two\n"
             "-1**************2**Morning*Tea*\n+1**************\n+2**Morning*Tea*\n"
             " 3*On The Porch!\n 4**************\n 5Cats\n"
@@ -204,6 +219,22 @@ TEST(VelmoCheckFixes, SeveralFixesInOneFile) {
   EXPECT_EQ(box.Get("in.vdb"), fixed);
 }
 
+// A fix VelmoDB takes only once another is made is made in the next round:
+// the mark's deletion, once the look-alike after it is typed as the digit.
+TEST(VelmoCheckFixes, AFixWaitsForTheOneItNeeds) {
+  Sandbox box;
+  box.Put("in.vdb", "\xEF\xBB\xBFl**************\n" + kRows);
+  const RunResult json = RunVelmoCheck(box, {"--format=json", "in.vdb"});
+  EXPECT_NE(json.out.find("\"message\":\"the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text\","
+                          "\"fixes\":[]"),
+            std::string::npos)
+      << json.out;
+  const RunResult fix = RunVelmoCheck(box, {"--fix", "in.vdb"});
+  EXPECT_EQ(box.Get("in.vdb"), kClean);
+  EXPECT_EQ(fix.err, "VelmoCheck: in.vdb: 2 fixes made\n");
+  EXPECT_EQ(fix.status, 0);
+}
+
 TEST(VelmoCheckFixes, StandardInputGivesTheFixedFile) {
   Sandbox box;
   box.Put("in.vdb", "l**************\n" + kRows + "1**************\n");
@@ -218,6 +249,14 @@ TEST(VelmoCheckFixes, StandardInputGivesTheFixedFile) {
     EXPECT_EQ(r.status, 0);
   }
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb"}));
+  // With another file, standard output still holds the fixed input alone.
+  box.Put("other.vdb", "3*On The Porch\n");
+  const RunResult r = RunVelmoCheck(box, {"--fix", "other.vdb", "-"}, Input("in.vdb"));
+  EXPECT_EQ(r.out, kClean + "1**************\n");
+  EXPECT_EQ(r.err.rfind("other.vdb:1:15: error: row 3 has 13 cells; a row needs exactly 14\n<stdin>:6: warning: ", 0),
+            0u)
+      << r.err;
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesALink) {
@@ -283,7 +322,8 @@ TEST(VelmoCheckFixes, Usage) {
   Sandbox box;
   box.Put("in.vdb", kClean);
   const RunResult both = RunVelmoCheck(box, {"--fix", "--diff", "in.vdb"});
-  EXPECT_EQ(both.err, "VelmoCheck: --fix and --diff cannot be given together\nTry 'VelmoCheck --help' for more information.\n");
+  EXPECT_EQ(both.err,
+            "VelmoCheck: --fix and --diff cannot be given together\nTry 'VelmoCheck --help' for more information.\n");
   EXPECT_EQ(both.status, 2);
   const RunResult missing = RunVelmoCheck(box, {"--diff", "none.vdb", "in.vdb"});
   EXPECT_EQ(missing.out, "");
