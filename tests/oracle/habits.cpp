@@ -35,14 +35,16 @@ std::string Shifted(int kind) { return std::string(1, "!@#$%"[kind]); }
 // line among them, joined by `seps` (one a join, cycled).
 Edit Join(const Source& s, std::size_t i, std::size_t count, const std::vector<std::string>& seps) {
   std::string text = s.lines[i].text;
-  bool restorable = true;
+  bool marked = false;  // a byte stands where a line ended
   for (std::size_t k = 1; k < count; ++k) {
     const std::string& sep = seps[(k - 1) % seps.size()];
-    restorable = restorable && (sep.empty() || sep == "\r" || sep == "\v");
+    marked = marked || !sep.empty();
     text += sep + s.lines[i + k].text;
   }
   Edit e{i, count, {Put{text, Origin(i)}}, Whole::kNone, 1, false};
-  e.restorable = restorable;
+  // Joined by nothing, categories short enough make a category VelmoDB
+  // takes, and nothing in the file shows the join.
+  e.restorable = marked || !(s.lines[i].kind == 4 && text.size() <= 15);
   return e;
 }
 
