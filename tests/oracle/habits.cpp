@@ -227,14 +227,23 @@ Source SeveralMistakes(Rng& rng) {
   return s;
 }
 
-Source EditorCommand(Rng& rng) {
-  const std::size_t command = Pick(rng, 3);
+Source Reindented(Rng& rng) {
+  Source s = Pack(rng);
+  Reindent(rng, s);
+  return s;
+}
+
+Source Sorted(Rng& rng) {
+  Source s = Pack(rng);
+  Sort(rng, s);
+  return s;
+}
+
+Source Deduplicated(Rng& rng) {
   PackOptions o;
-  o.common = command == 2;
+  o.common = true;
   Source s = Pack(rng, o);
-  if (command == 0) Reindent(rng, s);
-  else if (command == 1) Sort(rng, s);
-  else DeleteDuplicates(s);
+  DeleteDuplicates(s);
   return s;
 }
 
