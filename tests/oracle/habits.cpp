@@ -349,7 +349,11 @@ Source ListPrefix(Rng& rng) {
         mark = bullet;
         break;
     }
-    Add(s, Before(s, i, mark));
+    Edit e = Before(s, i, mark);
+    // "5. " before a short category makes a category VelmoDB takes, and
+    // nothing in the file shows the mark is not meant.
+    e.restorable = !(w.kind == 4 && mark[0] == '5' && mark.size() + w.text.size() <= 15);
+    Add(s, e);
   }
   return s;
 }
