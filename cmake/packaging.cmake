@@ -8,6 +8,26 @@ if(VELMODB_PAGE AND NOT EXISTS "${VELMODB_PAGE}")
   message(FATAL_ERROR "VELMODB_PAGE: ${VELMODB_PAGE} does not exist")
 endif()
 
+# What each program links in from its toolchain, found in the link maps;
+# a piece without its notice in cmake/notices/ stops the build.
+file(GLOB VELMODB_NOTICE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/notices/*.txt)
+set(VELMODB_LINKED ${PROJECT_BINARY_DIR}/notices/linked.txt)
+if(VELMODB_SANITIZE OR VELMODB_FUZZ)
+  # Instrumented programs, with the sanitizers' runtimes linked in, are
+  # never shipped.
+  set(VELMODB_NOTICES OFF)
+elseif(PYTHON3)
+  set(VELMODB_NOTICES ON)
+  add_custom_command(OUTPUT ${VELMODB_LINKED}
+    COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/notices.py linked ${VELMODB_LINKED} ${VELMODB_MAPS}
+    DEPENDS ${VELMODB_PROGRAMS} ${PROJECT_SOURCE_DIR}/cmake/notices.py ${VELMODB_NOTICE_FILES}
+    COMMENT "Finding what the programs link in" VERBATIM)
+else()
+  set(VELMODB_NOTICES OFF)
+  message(WARNING "python3 is missing: the packages go without the notices of what the programs link in "
+                  "(package python3)")
+endif()
+
 # Man pages: the version and its date filled in from the project.
 foreach(program IN LISTS VELMODB_PROGRAMS)
   configure_file(${PROJECT_SOURCE_DIR}/man/${program}.1.in ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
@@ -26,7 +46,6 @@ if(WIN32)
     list(APPEND docs ${PROJECT_BINARY_DIR}/doc/${out})
   endmacro()
   # The Markdown documents rendered as text, not shown as their source.
-  find_program(PYTHON3 python3)
   foreach(markdown README CHANGELOG)
     set(in ${PROJECT_SOURCE_DIR}/${markdown}.md)
     if(PYTHON3)
@@ -40,14 +59,18 @@ if(WIN32)
     endif()
   endforeach()
   velmo_text_doc(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt 0)
-  set(notices ${PROJECT_SOURCE_DIR}/cmake/notices/win64.txt)
-  if(VELMODB_PAGE)
-    file(READ ${notices} text)
-    file(READ ${PROJECT_SOURCE_DIR}/cmake/notices/page.txt page_text)
-    file(WRITE ${PROJECT_BINARY_DIR}/notices.txt "${text}\n\n${page_text}")
-    set(notices ${PROJECT_BINARY_DIR}/notices.txt)
+  if(VELMODB_NOTICES)
+    # The programs' notices, then the page's, which it carries.
+    set(page_notices "")
+    if(VELMODB_PAGE)
+      set(page_notices --page ${VELMODB_PAGE})
+    endif()
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/notices/NOTICES.txt
+      COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/notices.py text ${PROJECT_BINARY_DIR}/notices/NOTICES.txt windows
+              ${VELMODB_LINKED} ${page_notices}
+      DEPENDS ${VELMODB_LINKED} ${VELMODB_PAGE} ${PROJECT_SOURCE_DIR}/cmake/notices.py ${VELMODB_NOTICE_FILES} VERBATIM)
+    velmo_text_doc(${PROJECT_BINARY_DIR}/notices/NOTICES.txt NOTICES.txt 0)
   endif()
-  velmo_text_doc(${notices} NOTICES.txt 0)
   find_program(GROFF groff)
   if(GROFF)
     foreach(program IN LISTS VELMODB_PROGRAMS)
@@ -80,87 +103,21 @@ foreach(program IN LISTS VELMODB_PROGRAMS)
 endforeach()
 
 # The copyright file in the machine-readable form: VelmoDB's, from LICENSE,
-# and, with the page, a stanza for the page, the one file that bundles code
-# of others: what Emscripten builds into it is listed in its Comment, as
-# none of it is a file of the package or of the source.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REGEX REPLACE "^MIT License\n\n" "" licence "${licence}")
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" holder "${licence}")
-set(holder "${CMAKE_MATCH_1}")
-string(REGEX REPLACE "^Copyright[^\n]*\n\n" "" licence "${licence}")
-string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
-string(REGEX REPLACE "\n$" "" licence "${licence}")
-string(REGEX REPLACE "\n" "\n " licence "${licence}")
-set(page_stanzas "")
-if(VELMODB_PAGE)
-  set(page_stanzas "
-Files: usr/share/velmodb/velmodb.html
-Copyright: ${holder}
- 2010-2022 The Emscripten Authors
- 2005-2020 Rich Felker, et al.
- 2003-2021 LLVM Project contributors
-License: Expat and Apache-2.0 with LLVM exception and CC0-1.0
-Comment: The page is VelmoDB compiled to WebAssembly by Emscripten, which
- builds into it:
- .
- Emscripten's runtime (the page's JavaScript glue) and its system library,
- copyright 2010-2022 The Emscripten Authors, available under the MIT
- licence or the University of Illinois/NCSA Open Source Licence; VelmoDB
- takes it under the MIT licence (Expat).
- .
- musl, the C library Emscripten's is based on, copyright 2005-2020 Rich
- Felker, et al., under the MIT licence (Expat).
- .
- dlmalloc, the memory allocator, written by Doug Lea and released to the
- public domain (CC0-1.0).
- .
- libc++, libc++abi and compiler-rt, the C++ runtime, copyright 2003-2021
- LLVM Project contributors, under Apache-2.0 with LLVM exception.
-")
+# a stanza for the programs with what their link took from the toolchain,
+# and, with the page, one for the page with what Emscripten built into it.
+set(copyright "")
+if(VELMODB_NOTICES)
+  set(copyright ${PROJECT_BINARY_DIR}/doc/copyright)
+  set(page_notices "")
+  if(VELMODB_PAGE)
+    set(page_notices --page ${VELMODB_PAGE})
+  endif()
+  add_custom_command(OUTPUT ${copyright}
+    COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/notices.py debian ${copyright} ${VELMODB_LINKED}
+            ${PROJECT_SOURCE_DIR}/LICENSE ${VELMODB_MAINTAINER} ${page_notices}
+    DEPENDS ${VELMODB_LINKED} ${VELMODB_PAGE} ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/notices.py
+            ${VELMODB_NOTICE_FILES} VERBATIM)
 endif()
-set(llvm_licence "")
-if(VELMODB_PAGE)
-  set(llvm_licence "
-License: CC0-1.0
- To the extent possible under law, the author has dedicated all copyright
- and related and neighboring rights to this software to the public domain
- worldwide. This software is distributed without any warranty.
- .
- On Debian systems, the complete text of the CC0 1.0 Universal Public
- Domain Dedication is in /usr/share/common-licenses/CC0-1.0.
-
-License: Apache-2.0 with LLVM exception
- On Debian systems, the complete text of the Apache License, Version 2.0,
- is in /usr/share/common-licenses/Apache-2.0. The LLVM exceptions to it:
- .
- As an exception, if, as a result of your compiling your source code,
- portions of this Software are embedded into an Object form of such source
- code, you may redistribute such embedded portions in such Object form
- without complying with the conditions of Sections 4(a), 4(b) and 4(d) of
- the License.
- .
- In addition, if you combine or link compiled forms of this Software with
- software that is licensed under the GPLv2 (\"Combined Software\") and if a
- court of competent jurisdiction determines that the patent provision
- (Section 3), the indemnity provision (Section 9) or other Section of the
- License conflicts with the conditions of the GPLv2, you may retroactively
- and prospectively choose to deem waived or otherwise exclude such
- Section(s) of the License, but only in their entirety and only with
- respect to the Combined Software.
-")
-endif()
-file(WRITE ${PROJECT_BINARY_DIR}/doc/copyright
-"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: VelmoDB
-Upstream-Contact: ${VELMODB_MAINTAINER}
-
-Files: *
-Copyright: ${holder}
-License: Expat
-${page_stanzas}
-License: Expat
- ${licence}
-${llvm_licence}")
 
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${PROJECT_BINARY_DIR}/doc/changelog.gz
@@ -168,11 +125,10 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
           -DDATE=${VELMODB_RELEASE_DATE} -DRELEASED=${VELMODB_RELEASED} -P ${PROJECT_SOURCE_DIR}/cmake/debchangelog.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debchangelog.cmake
   COMMENT "Writing the Debian changelog" VERBATIM)
-add_custom_target(velmo_docs ALL DEPENDS ${man_gz} ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+add_custom_target(velmo_docs ALL DEPENDS ${man_gz} ${PROJECT_BINARY_DIR}/doc/changelog.gz ${copyright})
 
 install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmodb)
+install(FILES ${copyright} ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velmodb)
 
 if(VELMODB_PAGE)
   # The page, and a menu entry that opens it in the user's browser. The

@@ -12,8 +12,15 @@
 #   first 12 hex digits, and writes it into the file VERSION of the tree it
 #   builds, which its tarball carries, so that the tarball builds the same
 #   snapshot without git.
-# - Any other build of a checkout is VERSION~dev (or VERSION+dev), dated
-#   "unreleased".
+# - A build of a git checkout is the release only where its tree is the
+#   release's: the changelog says so, nothing tracked is changed, and, once
+#   releases/VERSION.SHA256SUMS or the tag vVERSION is committed, its tree
+#   is the one they were made at (releases/ aside). Otherwise it is the
+#   snapshot release.sh would make of its commit, +dirty where tracked
+#   files are changed, dated as the commit: no build time or folder enters
+#   it, and a rebuild after a commit or an edit reconfigures.
+# - Any other build (a checkout without git) is VERSION~dev (or
+#   VERSION+dev), dated "unreleased".
 #
 # Included by CMakeLists.txt after project(), or run by scripts/release.sh:
 #   cmake -DSOURCE=DIR [-DSNAPSHOT=DATE.COMMIT -DSNAPSHOT_DATE=YYYY-MM-DD] -P cmake/version.cmake
@@ -58,6 +65,73 @@ if(EXISTS "${velmo_tree}/VERSION")
   if(NOT VELMODB_VERSION MATCHES "^${velmo_pattern}[~+]snapshot\\.")
     message(FATAL_ERROR "VERSION names ${VELMODB_VERSION}, not a snapshot of ${velmo_base}")
   endif()
+elseif(NOT CMAKE_SCRIPT_MODE_FILE AND EXISTS "${velmo_tree}/.git")
+  find_program(VELMO_GIT git)
+  function(velmo_git out)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC LC_ALL=C ${VELMO_GIT} -C "${velmo_tree}" ${ARGN}
+                    OUTPUT_VARIABLE text RESULT_VARIABLE status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+      set(text "")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+  endfunction()
+  if(VELMO_GIT)
+    velmo_git(velmo_commit rev-parse HEAD)
+  endif()
+  if(NOT velmo_commit)
+    set(VELMODB_VERSION "${velmo_base}${velmo_after}dev")
+    set(VELMODB_RELEASE_DATE "unreleased")
+    set(VELMODB_RELEASED FALSE)
+  else()
+    velmo_git(velmo_day log -1 --date=format-local:%Y-%m-%d --format=%cd)
+    set(velmo_outside . ":(exclude)releases")
+    execute_process(COMMAND ${VELMO_GIT} -C "${velmo_tree}" diff --quiet HEAD -- ${velmo_outside}
+                    RESULT_VARIABLE velmo_changed OUTPUT_QUIET ERROR_QUIET)
+    set(VELMODB_RELEASED FALSE)
+    if(velmo_dated AND NOT velmo_unreleased AND velmo_changed EQUAL 0)
+      set(VELMODB_RELEASED TRUE)
+      set(velmo_recorded "")
+      if(EXISTS "${velmo_tree}/releases/${velmo_base}.SHA256SUMS")
+        velmo_git(velmo_recorded log --diff-filter=A --format=%H -1 -- "releases/${velmo_base}.SHA256SUMS")
+        if(NOT velmo_recorded)
+          set(VELMODB_RELEASED FALSE)  # a shallow clone: its record's commit cannot be told
+        endif()
+      endif()
+      velmo_git(velmo_tagged rev-parse --verify -q "refs/tags/v${velmo_base}^{commit}")
+      foreach(velmo_made IN LISTS velmo_recorded velmo_tagged)
+        execute_process(COMMAND ${VELMO_GIT} -C "${velmo_tree}" diff --quiet ${velmo_made} HEAD -- ${velmo_outside}
+                        RESULT_VARIABLE velmo_other OUTPUT_QUIET ERROR_QUIET)
+        if(NOT velmo_other EQUAL 0)
+          set(VELMODB_RELEASED FALSE)
+        endif()
+      endforeach()
+    endif()
+    if(VELMODB_RELEASED)
+      set(VELMODB_VERSION "${velmo_base}")
+      set(VELMODB_RELEASE_DATE "${velmo_dated}")
+    else()
+      string(REPLACE "-" "" velmo_stamp "${velmo_day}")
+      string(SUBSTRING "${velmo_commit}" 0 12 velmo_short)
+      set(VELMODB_VERSION "${velmo_base}${velmo_after}snapshot.${velmo_stamp}.${velmo_short}")
+      if(NOT velmo_changed EQUAL 0)
+        string(APPEND VELMODB_VERSION "+dirty")
+      endif()
+      set(VELMODB_RELEASE_DATE "${velmo_day}")
+    endif()
+    # A commit, a checkout, a tag or an edit of a tracked file changes what
+    # the build is.
+    velmo_git(velmo_head_log rev-parse --path-format=absolute --git-path logs/HEAD)
+    velmo_git(velmo_index rev-parse --path-format=absolute --git-path index)
+    velmo_git(velmo_refs rev-parse --path-format=absolute --git-path packed-refs)
+    velmo_git(velmo_files ls-files)
+    string(REPLACE "\n" ";" velmo_files "${velmo_files}")
+    list(TRANSFORM velmo_files PREPEND "${velmo_tree}/")
+    foreach(velmo_watched IN LISTS velmo_head_log velmo_index velmo_refs velmo_files)
+      if(EXISTS "${velmo_watched}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${velmo_watched}")
+      endif()
+    endforeach()
+  endif()
 elseif(velmo_dated AND NOT velmo_unreleased)
   set(VELMODB_VERSION "${velmo_base}")
   set(VELMODB_RELEASE_DATE "${velmo_dated}")
@@ -71,6 +145,9 @@ else()
   set(VELMODB_RELEASE_DATE "unreleased")
   set(VELMODB_RELEASED FALSE)
 endif()
+
+# The copyright --version and the Windows resources show: LICENSE's.
+file(STRINGS "${velmo_tree}/LICENSE" VELMODB_COPYRIGHT REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1)
 
 if(CMAKE_SCRIPT_MODE_FILE)
   if(VELMODB_RELEASED)

@@ -53,14 +53,7 @@ cd "$(dirname "$0")/.."
 umask 022
 
 fail() { echo "release: $*" >&2; exit 1; }
-missing=0
-while read -r tool package; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "release: $tool is not installed (package $package)" >&2
-    missing=1
-  fi
-done <<'TOOLS'
-git git
+tools='git git
 python3 python3
 cmake cmake
 cpack cmake
@@ -86,9 +79,53 @@ dpkg-shlibdeps dpkg-dev
 file file
 lintian lintian
 desktop-file-validate desktop-file-utils
-mktemp coreutils
-TOOLS
+mktemp coreutils'
+missing=0
+while read -r tool package; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "release: $tool is not installed (package $package)" >&2
+    missing=1
+  fi
+done <<<"$tools"
 [ "$missing" = 0 ] || exit 1
+
+# The toolchain: the Debian package, and its version, of each tool the run
+# calls, of the compilers and linkers behind them, and of the libraries they
+# link in; the bill of materials records it, so that a rebuild can tell
+# whether it has the tools the release was built with.
+toolchain() {
+  local files=() tool path real owner
+  while read -r tool _; do
+    case $tool in make|tar|sha256sum|file|lintian|desktop-file-validate|mktemp|dpkg-query) ;;  # they check or unpack
+      *) files+=("$(command -v "$tool")") ;;
+    esac
+  done <<<"$tools"
+  for compiler in g++ x86_64-w64-mingw32-g++-posix; do
+    for name in cc1plus ld; do files+=("$("$compiler" -print-prog-name="$name")"); done
+    for name in libstdc++.so libstdc++.a libgcc.a Scrt1.o crtbeginS.o crt2.o crtbegin.o libmingwex.a libpthread.a; do
+      path=$("$compiler" -print-file-name="$name")
+      [ "$path" = "$name" ] || files+=("$path")
+    done
+  done
+  local llvm binaryen
+  llvm=$(em-config LLVM_ROOT 2>/dev/null | tail -n 1)
+  binaryen=$(em-config BINARYEN_ROOT 2>/dev/null | tail -n 1)
+  files+=("$llvm/clang" "$llvm/wasm-ld" "$binaryen/bin/wasm-opt" "$(command -v "$(node -p process.execPath)")")
+  for path in "${files[@]}"; do
+    real=$(readlink -f "$path") || continue
+    owner=$(dpkg-query -S "$real" 2>/dev/null || dpkg-query -S "${real#/usr}" 2>/dev/null || true)
+    if [ -n "$owner" ]; then
+      owner=${owner%%: /*}
+      tr ',' '\n' <<<"$owner" | sed 's/^ *//; s/:.*//' | xargs dpkg-query -W -f '${Package} ${Version}\n'
+    fi
+  done
+  # The Python that writes the archives, and the zlib that compresses them.
+  python3 -c 'import platform, zlib; print("python3", platform.python_version()); print("zlib", zlib.ZLIB_RUNTIME_VERSION)'
+}
+if [ "${1:-}" = --toolchain ]; then
+  toolchain | LC_ALL=C sort -u
+  exit 0
+fi
 TMPDIR=$(mktemp -d /tmp/velmodb-release.XXXXXXXX) || fail "no temporary folder under /tmp"
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
@@ -104,6 +141,14 @@ read -r kind version date < <(cmake -DSOURCE="$PWD" -DSNAPSHOT="${day//-/}.${com
 [ -n "$date" ] || fail "no version in CMakeLists.txt"
 name=velmodb-$version
 record=releases/$version.SHA256SUMS
+bom=releases/$version.spdx.json
+if [ "$kind" = release ]; then
+  years=$(sed -n 's/^Copyright (c) \([0-9-]*\) .*/\1/p' LICENSE)
+  [ "${years##*-}" = "${date%%-*}" ] ||
+    fail "LICENSE's copyright ($years) does not reach ${date%%-*}, the year $version is released in: make it ${years%%-*}-${date%%-*}"
+  grep -qx "Copyright: $years The VelmoDB developers" .reuse/dep5 ||
+    fail ".reuse/dep5 gives the files another copyright than LICENSE's ($years)"
+fi
 if [ "$kind" = release ]; then
   SOURCE_DATE_EPOCH=$(date -u -d "$date" +%s)
   html=velmodb.html
@@ -156,6 +201,14 @@ if [ "$kind" = release ] && [ -f "$record" ]; then
     fail "this tree is not the one released as $version ($record records other bytes). List its changes" \
       "under [Unreleased] in CHANGELOG.md to make a snapshot; to release them, raise the version in" \
       "CMakeLists.txt and move them under a dated heading of that version"
+fi
+if [ "$kind" = release ] && git rev-parse -q --verify "refs/tags/v$version" >/dev/null; then
+  # A release's tag, once made, names its tree; the record's commit adds
+  # releases/ alone.
+  tagged=$(git rev-parse "v$version^{commit}")
+  git diff --quiet "$tagged" HEAD -- . ':(exclude)releases' ||
+    fail "the tag v$version points at ${tagged:0:12}, whose tree is not this commit's: $version is released there." \
+      "List this tree's changes under [Unreleased] in CHANGELOG.md to make a snapshot"
 fi
 if [ "${1:-}" = --version ]; then
   echo "$kind $version"
@@ -217,12 +270,25 @@ upstream() { dpkg-query -W -f '${Version}' "$1" 2>/dev/null | sed 's/^[0-9]*://;
 emscripten=$(em-config EMSCRIPTEN_ROOT 2>/dev/null | tail -n 1)
 musl=$(cat "$emscripten/system/lib/libc/musl/VERSION" 2>/dev/null || true)
 llvm=$(sed -n 's/.*based on release \([0-9.]*[0-9]\).*/\1/p' "$emscripten/system/lib/libcxx/readme.txt" 2>/dev/null || true)
-python3 - "$out" "$version" "$html" "$name-win64.zip" "$deb" "$name.tar.gz" \
-  "$(upstream mingw-w64-x86-64-dev)" "$(upstream gcc-mingw-w64-x86-64-posix)" "$(upstream emscripten)" "$musl" "$llvm" <<'PYTHON'
-import hashlib, json, os, sys, time
-out, version, html, zip_, deb, source, mingw, gcc, emscripten, musl, llvm = sys.argv[1:]
+# What each artifact links in, as its build found it, with the version of
+# the Debian package each piece came from.
+for build in web win64 deb; do
+  while IFS=$'\t' read -r ident piece; do
+    owner=$(dpkg-query -S "$piece" 2>/dev/null | head -n 1 | sed 's/[:,].*//' || true)
+    printf '%s\t%s\t%s\t%s\n' "$build" "$ident" "$owner" "${owner:+$(upstream "$owner")}"
+  done <"$work/$build/notices/linked.txt"
+done >"$work/linked.txt"
+toolchain | LC_ALL=C sort -u >"$work/toolchain.txt"
+python3 - "$out" "$version" "$html" "$name-win64.zip" "$deb" "$name.tar.gz" "$work/linked.txt" "$work/toolchain.txt" \
+  "$src/cmake" "$(upstream emscripten)" "$musl" "$llvm" <<'PYTHON'
+import hashlib, json, os, re, sys, time
+out, version, html, zip_, deb, source, linked, toolchain, cmake, emscripten, musl, llvm = sys.argv[1:]
+sys.path.insert(0, cmake)
+import notices
 when = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"])))
 us = "Organization: The VelmoDB developers"
+with open(os.path.join(os.path.dirname(cmake), "LICENSE"), encoding="utf-8") as f:
+    holder = re.search(r"^Copyright \(c\) .*$", f.read(), re.M).group(0)
 def package(ident, name, version, licence, supplier="NOASSERTION", copyright="NOASSERTION", comment=None, file=None):
     p = {"SPDXID": f"SPDXRef-{ident}", "name": name, "versionInfo": version or "NOASSERTION", "supplier": supplier,
          "downloadLocation": "NOASSERTION", "filesAnalyzed": False, "licenseConcluded": licence,
@@ -234,42 +300,62 @@ def package(ident, name, version, licence, supplier="NOASSERTION", copyright="NO
     if comment:
         p["comment"] = comment
     return p
-ours = dict(supplier=us, copyright="Copyright (c) 2026 The VelmoDB developers")
+# The pieces of others in each build, one package a component and origin.
+fallback = {"emscripten-runtime": emscripten, "musl": musl, "llvm-runtime": llvm, "dlmalloc": None}
+contains, parts = {"page": [], "win64": ["page"], "deb": ["page"]}, {}
+artifact = {"web": "page", "win64": "win64", "deb": "deb"}
+with open(linked, encoding="utf-8") as f:
+    for build, ident, owner, upstream_version in (line.rstrip("\n").split("\t") for line in f):
+        origin = {"web": "page", "win64": "win64", "deb": "linux"}[build]
+        key = f"{ident}-{origin}"
+        c = notices.component(ident)
+        if key not in parts:
+            parts[key] = package(key, c["Name"], fallback[ident] if ident in fallback else upstream_version, c["SPDX"],
+                                 copyright="; ".join(c["Copyright"].split("; ")) if c["Copyright"] != "NONE" else "NONE",
+                                 comment=f"Linked into the {origin} build" + (f", from the Debian package {owner}" if owner else ""))
+            contains[artifact[build]].append(key)
+def expression(keys):
+    terms = ["MIT"] + [parts[k]["licenseDeclared"] for k in keys if k in parts]
+    return " AND ".join(dict.fromkeys(f"({t})" if " OR " in t else t for t in terms))
+ours = dict(supplier=us, copyright=holder)
 packages = [
     package("source", "velmodb", version, "MIT", file=source, comment="The source", **ours),
-    package("page", "velmodb.html", version, "MIT AND (MIT OR NCSA) AND CC0-1.0 AND Apache-2.0 WITH LLVM-exception",
-            file=html, comment="The page: VelmoDB compiled to WebAssembly by Emscripten", **ours),
-    package("win64", "velmodb-win64", version, "MIT AND ZPL-2.1 AND BSD-3-Clause AND GPL-3.0-or-later WITH GCC-exception-3.1 "
-            "AND (MIT OR NCSA) AND CC0-1.0 AND Apache-2.0 WITH LLVM-exception", file=zip_,
+    package("page", "velmodb.html", version, expression(contains["page"]), file=html,
+            comment="The page: VelmoDB compiled to WebAssembly by Emscripten", **ours),
+    package("win64", "velmodb-win64", version, expression(contains["win64"] + contains["page"]), file=zip_,
             comment="The Windows programs, built with mingw-w64 and GCC, and the page", **ours),
-    package("deb", "velmodb", version, "MIT AND (MIT OR NCSA) AND CC0-1.0 AND Apache-2.0 WITH LLVM-exception", file=deb,
+    package("deb", "velmodb", version, expression(contains["deb"] + contains["page"]), file=deb,
             comment="The Debian package: the programs and the page", **ours),
-    package("mingw-w64-crt", "mingw-w64 runtime", mingw, "ZPL-2.1", copyright="Copyright (c) 2009-2016 the mingw-w64 project"),
-    package("winpthreads", "mingw-w64 winpthreads", mingw, "MIT AND BSD-3-Clause",
-            copyright="Copyright (c) 2011-2016 mingw-w64 project; Copyright (c) 2010 Lockless Inc."),
-    package("gcc-runtime", "GCC runtime libraries (libstdc++, libgcc)", gcc, "GPL-3.0-or-later WITH GCC-exception-3.1",
-            copyright="Copyright (C) Free Software Foundation, Inc."),
-    package("emscripten-runtime", "Emscripten runtime", emscripten, "MIT OR NCSA",
-            copyright="Copyright (c) 2010-2022 The Emscripten Authors"),
-    package("musl", "musl", musl, "MIT", copyright="Copyright (c) 2005-2020 Rich Felker, et al."),
-    package("dlmalloc", "dlmalloc", None, "CC0-1.0", copyright="NONE"),
-    package("llvm-runtime", "libc++, libc++abi and compiler-rt", llvm, "Apache-2.0 WITH LLVM-exception",
-            copyright="Copyright (c) 2003-2021 LLVM Project contributors"),
-]
-contains = {"page": ["emscripten-runtime", "musl", "dlmalloc", "llvm-runtime"],
-            "win64": ["page", "mingw-w64-crt", "winpthreads", "gcc-runtime"], "deb": ["page"]}
+] + list(parts.values())
+# The tools that made these bytes: a rebuild with other versions may differ.
+tools = []
+with open(toolchain, encoding="utf-8") as f:
+    for tool, tool_version in (line.split() for line in f if line.strip()):
+        tools.append(package("tool-" + re.sub(r"[^A-Za-z0-9.-]", "-", tool.replace("+", "x")), tool, tool_version, "NOASSERTION",
+                             comment="Build tool: the version that built the release's bytes"))
+packages += tools
+refs = sorted({r for p in parts.values() for r in re.findall(r"LicenseRef-[A-Za-z0-9.-]+", p["licenseDeclared"])})
+extracted = []
+for ref in refs:
+    ident = next(i for i in notices.ORDER if ref in notices.component(i)["SPDX"])
+    c = notices.component(ident)
+    extracted.append({"licenseId": ref, "name": c["Name"], "extractedText": c["notice"].split("=" * 72 + "\n", 2)[2].strip("\n")})
 relationships = [{"spdxElementId": "SPDXRef-DOCUMENT", "relationshipType": "DESCRIBES", "relatedSpdxElement": f"SPDXRef-{p}"}
                  for p in ("source", "page", "win64", "deb")]
 relationships += [{"spdxElementId": f"SPDXRef-{p}", "relationshipType": "GENERATED_FROM", "relatedSpdxElement": "SPDXRef-source"}
                   for p in ("page", "win64", "deb")]
 relationships += [{"spdxElementId": f"SPDXRef-{a}", "relationshipType": "CONTAINS", "relatedSpdxElement": f"SPDXRef-{b}"}
-                  for a, parts in contains.items() for b in parts]
+                  for a, keys in contains.items() for b in keys]
+relationships += [{"spdxElementId": t["SPDXID"], "relationshipType": "BUILD_TOOL_OF", "relatedSpdxElement": f"SPDXRef-{a}"}
+                  for t in tools for a in ("page", "win64", "deb")]
 document = {
     "spdxVersion": "SPDX-2.3", "dataLicense": "CC0-1.0", "SPDXID": "SPDXRef-DOCUMENT", "name": f"velmodb-{version}",
     "documentNamespace": f"https://velmodb.example.org/spdx/velmodb-{version}",
     "creationInfo": {"created": when, "creators": [us, "Tool: scripts/release.sh"]},
     "packages": packages, "relationships": relationships,
 }
+if extracted:
+    document["hasExtractedLicensingInfos"] = extracted
 with open(os.path.join(out, f"velmodb-{version}.spdx.json"), "w", encoding="utf-8") as f:
     json.dump(document, f, indent=2, ensure_ascii=False)
     f.write("\n")
@@ -292,6 +378,8 @@ cat dist/SHA256SUMS
 if [ "$kind" = release ] && [ ! -f "$record" ]; then
   mkdir -p releases
   cp dist/SHA256SUMS "$record.new" && mv "$record.new" "$record"
-  echo "release: $version is built; commit $record, which binds the version to these bytes:"
-  echo "  git add $record && git commit -m \"Release $version: its SHA256SUMS\""
+  # The bill of materials beside it: the toolchain a rebuild compares with.
+  cp "dist/$name.spdx.json" "$bom.new" && mv "$bom.new" "$bom"
+  echo "release: $version is built; commit $record and $bom, which bind the version to these bytes:"
+  echo "  git add $record $bom && git commit -m \"Release $version: its SHA256SUMS\""
 fi

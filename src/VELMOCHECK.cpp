@@ -14,6 +14,7 @@
 #include "cli/names.h"
 #include "cli/options.h"
 #include "os/memory.h"
+#include "os/console.h"
 #include "os/system.h"
 #include "os/terminal.h"
 
@@ -156,6 +157,7 @@ Outcome DiffOne(const char* path, CheckSpace& space, Reporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldOwnConsole();
   Arguments(argc, argv);
   BlockOutput();
   BinaryInput();

@@ -7,6 +7,10 @@
 # A program's exit must flush its streams; sources of any size fit.
 set(VELMODB_WEB_LINK -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
 set(modules)
+set(page_maps)
+if(NOT PYTHON3)
+  message(FATAL_ERROR "python3 is missing: the page's notices are derived from what it links (package python3)")
+endif()
 foreach(program ${VELMODB_PROGRAMS})
   string(TOUPPER ${program} entry)
   set_target_properties(${program} PROPERTIES SUFFIX .js)
@@ -17,7 +21,11 @@ foreach(program ${VELMODB_PROGRAMS})
   set_target_properties(${program}_page PROPERTIES SUFFIX .js)
   target_link_options(${program}_page PRIVATE ${VELMODB_WEB_LINK} -sENVIRONMENT=worker -sMODULARIZE=1
     -sEXPORT_NAME=${program}Module -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
-    "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']")
+    "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']" -Wl,--print-map)
+  # emcc passes wasm-ld no -Map: the map it prints is kept instead.
+  set_target_properties(${program}_page PROPERTIES CXX_LINKER_LAUNCHER
+    "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs;${PYTHON3};${PROJECT_SOURCE_DIR}/cmake/notices.py;map;${PROJECT_BINARY_DIR}/maps/${program}_page.map")
+  list(APPEND page_maps ${PROJECT_BINARY_DIR}/maps/${program}_page.map)
   list(APPEND modules ${program} $<TARGET_FILE:${program}_page>
        $<TARGET_FILE_DIR:${program}_page>/${program}_page.wasm)
 endforeach()
@@ -39,14 +47,19 @@ set(scripts state velmo text lists boards source phrases question build files ke
 list(TRANSFORM scripts PREPEND ${web}/)
 list(TRANSFORM scripts APPEND .js)
 list(INSERT scripts 1 ${charset})
+file(GLOB notice_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/notices/*.txt)
+set(linked ${PROJECT_BINARY_DIR}/notices/linked.txt)
+add_custom_command(OUTPUT ${linked}
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/notices.py linked ${linked} --glue ${page_maps}
+  DEPENDS VelmoDB_page VelmoDump_page VelmoCheck_page VelmoLayout_page ${PROJECT_SOURCE_DIR}/cmake/notices.py ${notice_files}
+  COMMENT "Finding what the page links in" VERBATIM)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/velmodb.html
   COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb-bundled.html ${web}/page.html ${web}/page.css
           ${web}/worker.js ${VELMODB_VERSION} ${scripts} -- ${modules}
-  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/velmodb-bundled.html
-          -DNOTICES=${PROJECT_SOURCE_DIR}/cmake/notices/page.txt -DOUT=${PROJECT_BINARY_DIR}/velmodb.html
-          -P ${PROJECT_SOURCE_DIR}/cmake/pagenotices.cmake
-  DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${scripts} ${web}/worker.js
-          ${PROJECT_SOURCE_DIR}/cmake/notices/page.txt ${PROJECT_SOURCE_DIR}/cmake/pagenotices.cmake
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/notices.py page ${PROJECT_BINARY_DIR}/velmodb.html ${linked}
+          ${PROJECT_BINARY_DIR}/velmodb-bundled.html
+  DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${scripts} ${web}/worker.js ${linked}
+          ${PROJECT_SOURCE_DIR}/cmake/notices.py ${notice_files}
           VelmoDB_page VelmoDump_page VelmoCheck_page VelmoLayout_page
   COMMENT "Bundling velmodb.html")
 add_custom_target(velmodb_page ALL DEPENDS ${PROJECT_BINARY_DIR}/velmodb.html)

@@ -81,8 +81,7 @@ OptionKind ReadOptions(const char* program, int argc, char** argv, int& operands
 }
 
 void PrintVersion(const char* program) {
-  std::printf("%s (VelmoDB) %s\nCopyright (c) 2026 The VelmoDB developers\nMIT License.\n", program,
-              kVersion);
+  std::printf("%s (VelmoDB) %s\n%s\nMIT License.\n", program, kVersion, kCopyright);
 }
 
 void UsageError(const char* program, const char* text, const char* arg) {

@@ -113,6 +113,8 @@ TEST(VelmoCheckFixes, JsonGivesEachFixsEdits) {
 }
 
 TEST(VelmoCheckFixes, JsonEscapesAndStatus) {
+  SKIP_ON_WINDOWS("a file name that is not UTF-8");
+  SKIP_ON_WEB("a file name that is not UTF-8");
   Sandbox box;
   // A control byte and a quote in the message; a name with a byte that is not UTF-8.
   box.Put("in\xFF.vdb", "1**************\n2**Mor\"ing*Te\x01*\n3*On The Porch!\n4**************\n5Daily Ritual\n");

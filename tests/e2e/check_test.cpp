@@ -625,7 +625,7 @@ TEST(VelmoCheck, FilesAndStandardInput) {
       {{"dir"}, "", "", "VelmoCheck: dir: Is a directory\n", 2},
       {{}, "", "", "VelmoCheck: no file to check\nTry 'VelmoCheck --help' for more information.\n", 2},
       {{"-x", "good.vdb"}, "", "", "VelmoCheck: unrecognized option '-x'\nTry 'VelmoCheck --help' for more information.\n", 2},
-      {{"--version"}, "", std::string("VelmoCheck (VelmoDB) ") + velmo::kVersion + "\nCopyright (c) 2026 The VelmoDB developers\nMIT License.\n", "", 0},
+      {{"--version"}, "", std::string("VelmoCheck (VelmoDB) ") + velmo::kVersion + "\n" + velmo::kCopyright + "\nMIT License.\n", "", 0},
   };
   for (const Run& run : runs) {
     const RunResult r = RunVelmoCheck(box, run.args, run.input.empty() ? RunOptions{} : Input(run.input));

@@ -104,7 +104,7 @@ TEST(VelmoLayout, UsageAndFiles) {
   EXPECT_EQ(r.out.rfind("Usage: VelmoLayout [OPTION]... [FILE]...\n", 0), 0u) << r.out;
   EXPECT_EQ(r.status, 0);
   r = RunVelmoLayout(box, {"--version"});
-  EXPECT_EQ(r.out, std::string("VelmoLayout (VelmoDB) ") + velmo::kVersion + "\nCopyright (c) 2026 The VelmoDB developers\nMIT License.\n");
+  EXPECT_EQ(r.out, std::string("VelmoLayout (VelmoDB) ") + velmo::kVersion + "\n" + velmo::kCopyright + "\nMIT License.\n");
   EXPECT_EQ(r.status, 0);
 }
 

@@ -2,7 +2,8 @@
 """Checks a release's bill of materials: an SPDX 2.3 JSON document whose
 required fields are there, whose identifiers are unique and each related
 to something described, whose checksums are those of the files beside it,
-and whose licence expressions are SPDX's (spdx-expression-parse, Debian's
+whose licences of its own (LicenseRef-) have their text, and whose licence
+expressions are SPDX's (spdx-expression-parse, Debian's
 node-spdx-expression-parse).
 
     tests/release/check_sbom.py DIST/velmodb-VERSION.spdx.json VERSION
@@ -43,12 +44,16 @@ def main():
         if not re.fullmatch(r"SPDXRef-[A-Za-z0-9.-]+", package["SPDXID"]) or package["SPDXID"] in ids:
             fail(f"{package['SPDXID']} is not a unique SPDX identifier")
         ids.add(package["SPDXID"])
-        licences += [package["licenseConcluded"], package["licenseDeclared"]]
+        licences += [e for e in (package["licenseConcluded"], package["licenseDeclared"]) if e not in ("NOASSERTION", "NONE")]
         if "packageFileName" in package:
             with open(os.path.join(dist, package["packageFileName"]), "rb") as f:
                 sha = hashlib.sha256(f.read()).hexdigest()
             if package.get("checksums") != [{"algorithm": "SHA256", "checksumValue": sha}]:
                 fail(f"the checksum of {package['packageFileName']} is not its SHA-256")
+    extracted = {e.get("licenseId") for e in doc.get("hasExtractedLicensingInfos", []) if e.get("extractedText")}
+    unknown = sorted(set(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", " ".join(licences))) - extracted)
+    if unknown:
+        fail(f"{unknown} have no text in hasExtractedLicensingInfos")
     related = set()
     for link in doc.get("relationships", []):
         for end in (link.get("spdxElementId"), link.get("relatedSpdxElement")):

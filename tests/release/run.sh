@@ -120,10 +120,13 @@ else
   if [ -z "$(awk '/^## \[Unreleased\]/ {on = 1; next} /^## / {on = 0} on && NF' CHANGELOG.md)" ]; then
     sed -i "s/^## \[Unreleased\]\$/## [Unreleased]\n\n### Changed\n- A release test./" CHANGELOG.md
   fi
-  sed -i "s/^## \[Unreleased\]\$/## [Unreleased]\n\n## [$base] - $(date -u +%Y-%m-%d)/" CHANGELOG.md
-  git commit -qam "Release $base"
+  git diff --quiet || git commit -qam "CHANGELOG: what $base brings"
+  # Cut by the README's steps.
+  scripts/cut.sh "$base" "$(date -u +%Y-%m-%d)" >"$work/release.log" 2>&1 || { cat "$work/release.log"; fail "the cut failed"; }
+  [ "$(git log -1 --format=%s HEAD~)" = "Release $base" ] || fail "no release commit"
+  [ "$(git rev-parse "v$base^{commit}")" = "$(git rev-parse HEAD)" ] || fail "v$base does not tag the record's commit"
   [ "$(scripts/release.sh --version)" = "release $base" ] || fail "not a release of $base"
-  scripts/release.sh >"$work/release.log" 2>&1 || { cat "$work/release.log"; fail "the release failed"; }
+  grep -qF "| \`velmodb-$base-win64.zip\` |" README.md || fail "the README's table does not name $base"
   names=$(sed 's/^[0-9a-f]*  //' dist/SHA256SUMS)
   [ "$names" = "velmodb.html
 velmodb-$base-win64.zip
@@ -132,14 +135,38 @@ velmodb-$base.tar.gz
 velmodb-$base.spdx.json" ] || fail "the release's names are $names"
   cmp dist/SHA256SUMS "releases/$base.SHA256SUMS" || fail "the sums are not recorded"
   grep -qF "commit releases/$base.SHA256SUMS" "$work/release.log" || fail "no word of the record to commit"
-  git add "releases/$base.SHA256SUMS"
-  git commit -qm "Release $base: its SHA256SUMS"
+  cmp "releases/$base.spdx.json" "dist/velmodb-$base.spdx.json" || fail "the bill of materials is not recorded"
   recorded=$(sums)
   scripts/release.sh >"$work/again.log" 2>&1 || { cat "$work/again.log"; fail "the release at its record failed"; }
   [ "$(sums)" = "$recorded" ] || fail "the record's commit changed the release's bytes"
   echo "released as recorded, and the same at the record's commit"
+
+  echo "== the recorded release rebuilt, with its toolchain and with another"
+  tests/release/recorded.sh "$work/recorded" >"$work/recorded.log" 2>&1 || { cat "$work/recorded.log"; fail "the rebuild check"; }
+  grep -qx "$base rebuilt at $(git rev-parse HEAD | cut -c1-12) with its toolchain: the recorded SHA256SUMS" "$work/recorded.log" ||
+    { cat "$work/recorded.log"; fail "the recorded release was not rebuilt"; }
+  # As if Debian had updated cmake since: said, and nothing compared.
+  older="$work/older/velmodb"
+  git clone -q "$clone" "$older"
+  git -C "$older" config user.name "Release test"
+  git -C "$older" config user.email "release-test@example.org"
+  (cd "$older" && python3 - "releases/$base.spdx.json" <<'PYTHON'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+for p in doc["packages"]:
+    if p["SPDXID"] == "SPDXRef-tool-cmake":
+        p["versionInfo"] = "3.0.0-1"
+json.dump(doc, open(sys.argv[1], "w"), indent=2)
+PYTHON
+  sed -i "s/^[0-9a-f]*  velmodb-$base.spdx.json\$/$(sha256sum <"releases/$base.spdx.json" | cut -d' ' -f1)  velmodb-$base.spdx.json/" \
+    "releases/$base.SHA256SUMS" && git commit -q --amend -a --no-edit &&
+    tests/release/recorded.sh "$work/older-recorded") >"$work/older.log" 2>&1 || { cat "$work/older.log"; fail "a newer toolchain failed the check"; }
+  grep -qxF "  recorded:  cmake 3.0.0-1" "$work/older.log" || { cat "$work/older.log"; fail "the toolchain's difference not said"; }
+  ! grep -q "rebuilt at" "$work/older.log" || fail "rebuilt with another toolchain"
+  echo "rebuilt with its toolchain to the recorded sums; with another, said so and not compared"
 fi
 released=$(sums)
+released_at=$(git rev-parse HEAD)
 
 echo "== a shipped file changed under the released version"
 sed -i '1a .\\" a changed line' man/VelmoDump.1.in
@@ -151,10 +178,17 @@ if scripts/release.sh >"$work/refused.log" 2>&1; then fail "a changed tree relea
 grep -qF "$refusal" "$work/refused.log" || { cat "$work/refused.log"; fail "not refused as it should be"; }
 [ ! -e build-release/web ] || fail "the refused release was built"
 [ "$(sums)" = "$released" ] || fail "dist/ changed"
+# Where no record tells, the release's tag refuses another tree.
+git rev-parse -q --verify "refs/tags/v$base" >/dev/null || git tag -a "v$base" -m "VelmoDB $base" "$released_at"
+git rm -q "releases/$base.SHA256SUMS" && git commit -qm "No record"
+if scripts/release.sh --version >"$work/tagged.log" 2>&1; then fail "--version names $base for a tree its tag does not name"; fi
+grep -qF "release: the tag v$base points at ${released_at:0:12}, whose tree is not this commit's" "$work/tagged.log" ||
+  { cat "$work/tagged.log"; fail "not refused by the tag"; }
+git reset -q --hard HEAD~
 sed -i "s/^## \[Unreleased\]\$/## [Unreleased]\n\n### Changed\n- VelmoDump's man page./" CHANGELOG.md
 git commit -qam "CHANGELOG: VelmoDump's man page"
 commit=$(git rev-parse HEAD)
 day=$(utc_day)
 [ "$(scripts/release.sh --version)" = "snapshot $base+snapshot.${day//-/}.${commit:0:12}" ] ||
   fail "not the snapshot after $base"
-echo "refused at once, dist/ as it was; a snapshot once listed"
+echo "refused at once, by the record or the tag, dist/ as it was; a snapshot once listed"
