@@ -91,7 +91,8 @@ Source Joined(Rng& rng) {
   const char* const sep = kSeps[Pick(rng, 4)];
   // The two lines and what stood between them become one line.
   Edit e{i, j - i + 1, {Put{s.lines[i].text + sep + s.lines[j].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
-  e.restorable = *sep == '\0' && j == i + 1;
+  // Only where VelmoDB refuses the line so made does the file show the join.
+  e.restorable = *sep == '\0' && j == i + 1 && !(s.lines[i].kind == 4 && e.lines[0].text.size() <= 15);
   Add(s, e);
   MaybeLeftOut(rng, s, s.lines[i].puzzle);
   return s;
@@ -243,7 +244,8 @@ Source CarriageReturns(Rng& rng) {
       Add(s, Replace(j, text));
     } else {
       Edit e{i, 2, {Put{s.lines[i].text + "\r" + s.lines[i + 1].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
-      e.restorable = true;
+      // A blank line joined so changes nothing VelmoDB reads.
+      e.restorable = !s.lines[i].text.empty() && !s.lines[i + 1].text.empty();
       Add(s, e);
     }
   }
@@ -455,7 +457,9 @@ const Family kFamilies[] = {
     {"title", "5Animals, a blank line, then the puzzles", TitleAsCategory},
     {"mixed", "the earlier instrument's mistakes, 0 to 4 at once", Mixed},
     {"several", "2 to 6 independent mistakes in 20 to 300 puzzles", SeveralMistakes},
-    {"editor", "an editor's re-indent, sort lines or delete duplicate lines", EditorCommand},
+    {"reindent", "a block re-indented by an editor", Reindented},
+    {"sorted", "two to four puzzles, or the whole file, sorted by an editor", Sorted},
+    {"dedupe", "an editor's delete duplicate lines", Deduplicated},
     {"export", "saved from a spreadsheet as CSV or TSV, or copied from a web page", Exported},
     {"prefix", "list marks before the kind digit", ListPrefix},
     {"keyboard", "a French keyboard's digits, shift held, caps lock", Keyboard},

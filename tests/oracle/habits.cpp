@@ -35,14 +35,16 @@ std::string Shifted(int kind) { return std::string(1, "!@#$%"[kind]); }
 // line among them, joined by `seps` (one a join, cycled).
 Edit Join(const Source& s, std::size_t i, std::size_t count, const std::vector<std::string>& seps) {
   std::string text = s.lines[i].text;
-  bool restorable = true;
+  bool marked = false;  // a byte stands where a line ended
   for (std::size_t k = 1; k < count; ++k) {
     const std::string& sep = seps[(k - 1) % seps.size()];
-    restorable = restorable && (sep.empty() || sep == "\r" || sep == "\v");
+    marked = marked || !sep.empty();
     text += sep + s.lines[i + k].text;
   }
   Edit e{i, count, {Put{text, Origin(i)}}, Whole::kNone, 1, false};
-  e.restorable = restorable;
+  // Joined by nothing, categories short enough make a category VelmoDB
+  // takes, and nothing in the file shows the join.
+  e.restorable = marked || !(s.lines[i].kind == 4 && text.size() <= 15);
   return e;
 }
 
@@ -225,14 +227,23 @@ Source SeveralMistakes(Rng& rng) {
   return s;
 }
 
-Source EditorCommand(Rng& rng) {
-  const std::size_t command = Pick(rng, 3);
+Source Reindented(Rng& rng) {
+  Source s = Pack(rng);
+  Reindent(rng, s);
+  return s;
+}
+
+Source Sorted(Rng& rng) {
+  Source s = Pack(rng);
+  Sort(rng, s);
+  return s;
+}
+
+Source Deduplicated(Rng& rng) {
   PackOptions o;
-  o.common = command == 2;
+  o.common = true;
   Source s = Pack(rng, o);
-  if (command == 0) Reindent(rng, s);
-  else if (command == 1) Sort(rng, s);
-  else DeleteDuplicates(s);
+  DeleteDuplicates(s);
   return s;
 }
 
@@ -338,7 +349,11 @@ Source ListPrefix(Rng& rng) {
         mark = bullet;
         break;
     }
-    Add(s, Before(s, i, mark));
+    Edit e = Before(s, i, mark);
+    // "5. " before a short category makes a category VelmoDB takes, and
+    // nothing in the file shows the mark is not meant.
+    e.restorable = !(w.kind == 4 && mark[0] == '5' && mark.size() + w.text.size() <= 15);
+    Add(s, e);
   }
   return s;
 }

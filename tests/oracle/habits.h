@@ -8,7 +8,11 @@
 namespace oracle {
 
 Source SeveralMistakes(Rng& rng);
-Source EditorCommand(Rng& rng);
+// An editor's commands: a block re-indented, lines sorted, duplicate
+// lines deleted.
+Source Reindented(Rng& rng);
+Source Sorted(Rng& rng);
+Source Deduplicated(Rng& rng);
 Source Exported(Rng& rng);
 Source ListPrefix(Rng& rng);
 Source Keyboard(Rng& rng);

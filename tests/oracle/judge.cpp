@@ -130,7 +130,8 @@ bool ValidUtf8(const std::string& s) {
 }
 
 // The column an editor shows for byte `at` of `line`: a tab to the next
-// multiple of 8, in a valid UTF-8 file a character as its width.
+// multiple of 8, in a valid UTF-8 file a character as its width, a byte
+// inside a character at that character.
 std::size_t EditorColumn(const std::string& line, std::size_t at, bool utf8) {
   std::size_t column = 0;
   for (std::size_t i = 0; i < at && i < line.size();) {
@@ -146,6 +147,7 @@ std::size_t EditorColumn(const std::string& line, std::size_t at, bool utf8) {
       continue;
     }
     const std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+    if (i + n > at) break;
     unsigned code = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
     for (std::size_t k = 1; k < n && i + k < line.size(); ++k) code = code << 6 | (static_cast<unsigned char>(line[i + k]) & 0x3F);
     const bool combining = code >= 0x300 && code < 0x370;
