@@ -53,12 +53,8 @@ $('convert-returns').addEventListener('click', () => {
   const bytes = work.source;
   const out = new Uint8Array(bytes.length);
   for (let i = 0; i < bytes.length; ++i) out[i] = bytes[i] === 13 && bytes[i + 1] !== 10 ? 10 : bytes[i];
-  page.build.withdraw();
-  work.origin = 'own';
-  show(out, '');
+  page.replace({ source: out, origin: 'own' }, ['source', 'origin']);
   $('source').focus();
-  page.track(refresh());
-  page.kept.saveSoon();
 });
 
 async function refresh() {
