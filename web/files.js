@@ -78,17 +78,13 @@ async function open(file, others = []) {
       refuse(said || `VelmoDump could not read ${file.name}.`);
       return;
     }
-    const kept = page.question.keep(['source', 'origin', 'filename', 'description']);
-    page.build.withdraw();
-    page.question.ask(null);
-    setName(base);
     // The description comes back, so that building it again gives the same file.
     const name = dumpedName(r.stdout);
-    if (name) page.build.setDescription(name);
+    const { kept, shown } = page.replace({ source: r.stdout, origin: 'own', filename: base,
+      ...(name ? { description: name } : {}) }, ['source', 'origin', 'filename', 'description']);
     say((said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`) +
       (kept ? kReplaced : ''), said ? 'warning' : '');
-    work.origin = 'own';
-    page.source.show(r.stdout);
+    await shown;
   } else {
     if (notText(bytes)) {
       refuse(`${file.name} is not opened: it is not a text file. Open a puzzle source (.vdb), phrases (.txt) ` +
@@ -118,27 +114,16 @@ async function open(file, others = []) {
           return;
         }
       }
-      const kept = page.question.keep(['phrases', 'filename']);
-      page.build.withdraw();
-      page.question.ask(null);
-      setName(base);
-      page.phrases.put(box.value);
-      say(`Opened ${file.name} as phrases.${kept ? kReplaced : ''}`);
       // Their puzzles join as typed ones do: an own source is not replaced unasked.
-      await page.phrases.layOut();
-      page.kept.saveSoon();
+      const { kept, shown } = page.replace({ phrases: box.value, filename: base });
+      say(`Opened ${file.name} as phrases.${kept ? kReplaced : ''}`);
+      await shown;
       return;
     }
-    const kept = page.question.keep(['source', 'origin', 'filename']);
-    page.build.withdraw();
-    page.question.ask(null);
-    setName(base);
+    const { kept, shown } = page.replace({ source: bytes, origin: 'own', filename: base });
     say(`Opened ${file.name} as puzzle source.${kept ? kReplaced : ''}`);
-    work.origin = 'own';
-    page.source.show(bytes);
+    await shown;
   }
-  page.kept.saveSoon();
-  await page.source.refresh();
 }
 
 // The file name as browsers save it: no path separators or characters

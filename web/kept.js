@@ -175,9 +175,8 @@ function forget() {
 }
 
 $('start-afresh').addEventListener('click', () => {
-  page.question.keep(['phrases', 'source', 'origin', 'description', 'filename']);
+  page.replace(kFresh, ['phrases', 'source', 'origin', 'description', 'filename']);
   tell(forget() ? null : 'blocked');
-  page.track(put(kFresh));
   $('start-afresh').hidden = true;
   // The focus stays on a control as the button goes.
   $('bring-back').focus();
@@ -186,20 +185,14 @@ $('start-afresh').addEventListener('click', () => {
 });
 
 // A work put on screen whole: kept work coming back, or what was replaced.
+// The phrases' refusals again; an own source stays as it was, and the
+// question, if it was asked, is asked again.
 async function put(w) {
-  page.build.withdraw();
-  page.question.ask(null);
-  page.phrases.put(w.phrases);
-  $('description').value = w.description;
-  $('filename').value = w.filename;
-  page.build.describe();
-  work.origin = w.origin === 'own' ? 'own' : 'phrases';
-  page.source.show(w.source, '');
+  const { phrases, source, origin, description, filename } = w;
+  const { shown } = page.replace({ phrases, source, origin, description, filename }, [],
+    { keep: false, save: false, restoring: !w.asking });
   $('start-afresh').hidden = empty(w);
-  // The phrases' refusals again; an own source stays as it was, and the
-  // question, if it was asked, is asked again.
-  if (w.phrases.trim() !== '') await page.phrases.layOut(!w.asking);
-  if (work.origin === 'own' || w.phrases.trim() === '') await page.source.refresh();
+  await shown;
 }
 
 // A tab's kept work; `withSource` false leaves its source unread, which

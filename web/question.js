@@ -29,13 +29,7 @@ $('replace-source').addEventListener('click', () => {
   const laid = question.laid;
   if (!laid) return;
   // Kept while still asked, so that the question comes back with it.
-  keep(['source', 'origin']);
-  ask(null);
-  work.origin = 'phrases';
-  page.build.withdraw();
-  page.source.show(laid, '');
-  page.track(page.source.refresh());
-  page.kept.saveSoon();
+  page.replace({ source: laid, origin: 'phrases' }, ['source', 'origin']);
   $('work-note').textContent = 'The source is replaced with the phrases\' puzzles.';
 });
 $('keep-source').addEventListener('click', () => { ask(null); page.kept.saveSoon(); });

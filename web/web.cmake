@@ -43,7 +43,7 @@ add_custom_command(OUTPUT ${charset}
 
 # The page's script, a part a file: what the others use comes first. The
 # notices of what Emscripten builds in go at the top, in a comment.
-set(scripts state velmo text lists boards source phrases question build files kept page)
+set(scripts state velmo text lists boards source phrases question build files kept replace page)
 list(TRANSFORM scripts PREPEND ${web}/)
 list(TRANSFORM scripts APPEND .js)
 list(INSERT scripts 1 ${charset})

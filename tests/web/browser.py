@@ -32,9 +32,9 @@ if not os.path.exists(sys.argv[1]):
 from harness import *  # noqa: E402,F401,F403
 import harness  # noqa: E402
 import cases_phrases, cases_boards, cases_build, cases_files, cases_question, cases_kept, cases_layout  # noqa: E402,E401
-import cases_storage  # noqa: E402
+import cases_storage, cases_fix  # noqa: E402,E401
 
-AREAS = [cases_phrases, cases_boards, cases_build, cases_files, cases_question, cases_kept, cases_layout, cases_storage]
+AREAS = [cases_phrases, cases_boards, cases_build, cases_files, cases_question, cases_kept, cases_layout, cases_storage, cases_fix]
 
 try:
     # The listener sees what a page's worker asks for, loopback included.
