@@ -40,6 +40,7 @@ printf '1**************\n2**Été*à*Noël**\n3**************\n4**************\n
 # Windows takes the description as characters, and stores them in Windows-1252.
 "${runner[@]}" "$build/VelmoDB.exe" "fêtes.vdb" "fêtes.pdb" "Énigmes d’été" >/dev/null
 
+# shellcheck disable=SC1112 # the ’ is the description's
 dump='// VelmoDump of "Énigmes d’été": 1 puzzles
 
 // Puzzle 1
