@@ -7,7 +7,13 @@ median of several runs; beside them the native programs' times on the same
 files, as processes, and the goal: the page within 3 times the native time.
 Then a 60 MB source opened by the page's file input, as an author opens it:
 the longest frame the page stays frozen for, whose goal is a second.
-Run through bench/run.sh.
+Then typing into the phrases of the same pack, at the box's end and in its
+middle: the longest frame of each keystroke and of all that follows it
+(layout, boards, check, save), beside a plain text area holding the same
+text, of the same size, in the same browser; the goal: the page adds at
+most 16 ms to the longest frame.
+Run through bench/run.sh; VELMODB_BENCH_PARTS (programs,open,typing) runs
+some of them.
     web.py VELMODB_HTML SOURCE.vdb [runs [NATIVE_BUILD_DIR]]"""
 import os
 import statistics
@@ -27,6 +33,7 @@ phrases = "".join(f"Cat {i} | Morning tea number {i} on the porch\n" for i in ra
 # the page collects from VelmoCheck's output.
 warned = "".join(f"1**************\n2*{i % 9999:04d}\tword****\n3*On\tThe*Porch*\n4**************\n5Cat {i}\n"
                  for i in range(65534)).encode()
+parts = os.environ.get("VELMODB_BENCH_PARTS", "programs,open,typing").split(",")
 driver = chromium.start(tempfile.mkdtemp(), chromium.Requests())
 driver.set_script_timeout(600)
 try:
@@ -58,7 +65,7 @@ try:
                            stderr=subprocess.DEVNULL, check=False)
             times.append(1000 * (time.perf_counter() - started))
         return statistics.median(times[1:])
-    for name, program, args, file, data in steps:
+    for name, program, args, file, data in steps if "programs" in parts else []:
         times = []
         for _ in range(runs + 1):
             ms = driver.execute_async_script("""const done = arguments[arguments.length - 1];
@@ -85,7 +92,7 @@ try:
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support.ui import WebDriverWait
     gaps, opened = [], []
-    for _ in range(3):
+    for _ in range(3 if "open" in parts else 0):
         driver.get("file://" + page)
         driver.execute_script("""window.gap = 0; let last = performance.now();
             const tick = (t) => { window.gap = Math.max(window.gap, t - last); last = t; requestAnimationFrame(tick); };
@@ -97,8 +104,61 @@ try:
         opened.append(time.perf_counter() - started)
         time.sleep(0.3)
         gaps.append(driver.execute_script("return window.gap;"))
-    gap = statistics.median(gaps)
-    print(f"  open    {os.path.getsize(sixty) / 1e6:.0f} MB source       longest frame {gap:6.0f} ms, opened, checked and "
-          f"drawn in {statistics.median(opened):.1f} s: within 1 s: {'met' if gap <= 1000 else 'MISSED'}")
+    gap = statistics.median(gaps) if gaps else 0
+    if gaps:
+        print(f"  open    {os.path.getsize(sixty) / 1e6:.0f} MB source       longest frame {gap:6.0f} ms, opened, checked and "
+              f"drawn in {statistics.median(opened):.1f} s: within 1 s: {'met' if gap <= 1000 else 'MISSED'}")
+
+    def keystrokes(where, keys):
+        """The longest frame of each key typed into the box `where` shows, at the end of its text
+        and in its middle, each key with all the work it starts (the page's waits 300 ms)."""
+        found = {}
+        for at in ("end", "middle"):
+            driver.execute_script("""const a = document.getElementById('phrases'); a.focus();
+                const at = arguments[0] === 'end' ? a.value.length : a.value.indexOf('\\n', a.value.length >> 1);
+                a.setSelectionRange(at, at);""", at)
+            frames = []
+            # The first key at a place lays the text out there: both boxes pay it once, untimed.
+            where.send_keys(keys[0])
+            time.sleep(1.2)
+            for key in keys:
+                driver.execute_script("""window.gap = 0; window.ticking = true; let last = performance.now();
+                    const tick = (t) => { window.gap = Math.max(window.gap, t - last); last = t;
+                      if (window.ticking) requestAnimationFrame(tick); };
+                    requestAnimationFrame(tick);""")
+                where.send_keys(key)
+                time.sleep(1.2)
+                frames.append(driver.execute_script("window.ticking = false; return window.gap;"))
+            found[at] = frames
+        return found
+    if "typing" in parts:
+        text = phrases.decode()
+        driver.get("file://" + page)
+        WebDriverWait(driver, 60).until(lambda d: d.execute_script("return 'ready' in document.documentElement.dataset"))
+        driver.execute_script("""const a = document.getElementById('phrases'); a.value = arguments[0];
+            a.dispatchEvent(new Event('input', {bubbles: true}));""", text)
+        WebDriverWait(driver, 120, poll_frequency=0.05).until(lambda d: d.execute_script(
+            "return /of 65534$/.test(document.getElementById('boards-range').textContent)"))
+        time.sleep(1)
+        box = driver.execute_script("""const a = document.getElementById('phrases'), s = getComputedStyle(a);
+            return [a.offsetWidth, a.offsetHeight, s.font, s.padding, s.border, s.lineHeight];""")
+        keys = list("Tea | Cup of")
+        typed = keystrokes(driver.find_element(By.ID, "phrases"), keys)
+        # The same text and box in a page of nothing else: what the browser itself costs.
+        plain = os.path.join(work, "plain.html")
+        with open(plain, "w", encoding="utf-8") as f:
+            f.write(f"""<!DOCTYPE html><meta charset="utf-8"><textarea id="phrases" spellcheck="false"
+                style="box-sizing: border-box; width: {box[0]}px; height: {box[1]}px; font: {box[2]};
+                padding: {box[3]}; border: {box[4]}; line-height: {box[5]}"></textarea>""")
+        driver.get("file://" + plain)
+        driver.execute_script("document.getElementById('phrases').value = arguments[0];", text)
+        time.sleep(1)
+        bare = keystrokes(driver.find_element(By.ID, "phrases"), keys)
+        for at in ("end", "middle"):
+            added = max(typed[at]) - max(bare[at])
+            print(f"  typing  {at:6s} of 65534 phrases  longest frame {max(typed[at]):5.0f} ms "
+                  f"(median {statistics.median(typed[at]):4.0f}), plain text area {max(bare[at]):4.0f} ms "
+                  f"(median {statistics.median(bare[at]):4.0f}): adds {added:4.0f} ms, "
+                  f"within 16 ms: {'met' if added <= 16 else 'MISSED'}")
 finally:
     driver.quit()

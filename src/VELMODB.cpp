@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "os/console.h"
 #include "os/fileid.h"
 #include "os/format.h"
 #include "os/safefile.h"
@@ -44,10 +45,23 @@ constexpr std::size_t kDescriptionMax = kNameSize - 1;
 
 // One formatted print, shown at once: the progress message must stand on the
 // screen while the pass runs.
+// The names in them are UTF-8.
 VELMO_PRINTF(1, 2) void Say(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::vprintf(format, args);
+  char text[2 * kPathMax + 128];
+  int n = -1;
+  if (ShowsCharacters(stdout)) {
+    std::va_list copy;
+    va_copy(copy, args);
+    n = std::vsnprintf(text, sizeof text, format, copy);
+    va_end(copy);
+  }
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof text) {
+    PutText(stdout, text, static_cast<std::size_t>(n), Charset::kUtf8);
+  } else {
+    std::vprintf(format, args);
+  }
   va_end(args);
   std::fflush(stdout);
 }
@@ -69,6 +83,7 @@ void ReportPassEnd(const PassResult& pass, const char* source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldOwnConsole();
   Arguments(argc, argv);
   WritesFailRatherThanSignal();
   Say("%s", kBanner);

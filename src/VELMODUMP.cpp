@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charset/charset.h"
 #include "cli/names.h"
 #include "cli/options.h"
+#include "os/console.h"
 #include "os/format.h"
 #include "os/system.h"
 #include "os/fileid.h"
@@ -95,6 +97,7 @@ constexpr char kHelp[] =
     "opened, read or written.\n";
 
 int main(int argc, char** argv) {
+  HoldOwnConsole();
   Arguments(argc, argv);
   BlockOutput();
   const bool strict = TakeStrict(argc, argv);
@@ -158,6 +161,12 @@ int main(int argc, char** argv) {
     }
     return kInvalid;
   }
+  // VelmoDB stores a description's bytes as given, which a UTF-8 terminal
+  // gives as UTF-8: the bytes the handheld shows one a cell.
+  if (IsUtf8BeyondAscii(view.name)) {
+    Tell("", path, ": warning: the name is UTF-8, which the handheld shows as other letters, a byte a cell; "
+                   "give VelmoDB the description in Windows-1252\n");
+  }
   for (std::size_t i = 0; i < differences.count; ++i) {
     Tell("", path, ": %s: %s\n", strict ? "error" : "warning", differences.text[i]);
   }
@@ -173,6 +182,7 @@ int main(int argc, char** argv) {
   PrintName(stdout, view.name, NameUse::kComment);
   std::printf("\": %u puzzles\n", unsigned{view.puzzles});
   const bool positioned = SeekPuzzles(file, view);
+  bool written = true;
   for (std::uint32_t k = 1; k <= view.puzzles; ++k) {
     unsigned char record[kRecordSize];
     if (!positioned || !ReadPuzzle(file, record)) {
@@ -183,10 +193,10 @@ int main(int argc, char** argv) {
     char lines[kSourceMax];
     const std::size_t length = WriteSource(record, lines);
     std::printf("\n// Puzzle %u\n", unsigned{k});
-    std::fwrite(lines, 1, length, stdout);
+    written = PutText(stdout, lines, length, Charset::kWindows1252) && written;
   }
   std::fclose(file);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  if (!written || std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fputs("ERROR:  Unable to write the puzzle source!\n\n", stderr);
     return kNoDump;
   }

@@ -9,6 +9,7 @@
 
 #include "cli/names.h"
 #include "cli/options.h"
+#include "os/console.h"
 #include "os/system.h"
 #include "layout/layoutpass.h"
 
@@ -42,6 +43,7 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldOwnConsole();
   Arguments(argc, argv);
   BlockOutput();
   BinaryInput();

@@ -6,21 +6,37 @@ const { $, work } = page;
 const { cp1252 } = page.text;
 const { rove, placeCursor } = page.lists;
 const kBoardsPage = 24;
-// `lines`: the phrase line of each record, read from the source they were
-// taken from (`of`).
-const boards = { records: [], page: 0, lines: null, of: null };
+// `records`: VelmoDB's work file, `count` records; `lines`: the phrase line
+// of each record, read from the source they were taken from (`of`);
+// `drawn`: what each board on screen shows.
+const boards = { records: new Uint8Array(0), count: 0, page: 0, lines: null, of: null, drawn: null };
+const record = (i) => boards.records.subarray(i * 75, i * 75 + 75);
 
-// VelmoLayout writes each puzzle after a comment naming its phrase line.
-// Only a source that is the phrases' layout, whole, ties boards to lines.
+// VelmoLayout writes each puzzle after a comment naming its phrase line,
+// "// phrases.txt:LINE: ". Only a source that is the phrases' layout, whole,
+// ties boards to lines. Read from the bytes, a line at a time: decoding
+// megabytes at each keystroke would freeze the typing.
+const kNote = [...'// phrases.txt:'].map((ch) => ch.charCodeAt(0));
+function noteLine(bytes, at) {
+  for (let i = 0; i < kNote.length; ++i) if (bytes[at + i] !== kNote[i]) return 0;
+  let line = 0;
+  let i = at + kNote.length;
+  for (; bytes[i] >= 48 && bytes[i] <= 57; ++i) line = line * 10 + bytes[i] - 48;
+  return bytes[i] === 58 && i > at + kNote.length ? line : 0;
+}
 function phraseLines() {
   if (work.origin !== 'phrases') return null;
   if (boards.of !== work.source) {
-    boards.of = work.source;
+    const bytes = work.source;
+    boards.of = bytes;
     const found = [];
-    for (const m of cp1252.decode(work.source).matchAll(/^\/\/ phrases\.txt:(\d+): /gm)) found.push(Number(m[1]));
+    for (let at = 0; at < bytes.length; at = bytes.indexOf(10, at) + 1 || bytes.length) {
+      const line = noteLine(bytes, at);
+      if (line) found.push(line);
+    }
     boards.lines = found;
   }
-  return boards.lines.length === boards.records.length ? boards.lines : null;
+  return boards.lines.length === boards.count ? boards.lines : null;
 }
 
 // Which lines of the author's own source make record `index`: VelmoDB
@@ -134,17 +150,38 @@ window.addEventListener('scroll', fitSoon, { passive: true });
 window.addEventListener('resize', fitSoon);
 fitSoon();
 
+// The boards share one width, measured on the first as it changes: a
+// container query on each board would lay them all out again whenever one
+// of them is drawn anew, at every keystroke.
+let measured = null;
+const sizes = new ResizeObserver(([entry]) => {
+  $('boards').style.setProperty('--board-width', `${entry.contentBoxSize[0].inlineSize}px`);
+});
+function measure(figure) {
+  if (figure === measured) return;
+  if (measured) sizes.unobserve(measured);
+  measured = figure;
+  if (figure) sizes.observe(figure);
+}
+
 function draw() {
-  const total = boards.records.length;
+  const total = boards.count;
   const first = boards.page * kBoardsPage;
-  const shown = boards.records.slice(first, first + kBoardsPage);
+  const shown = [];
+  for (let i = first; i < Math.min(total, first + kBoardsPage); ++i) shown.push(record(i));
   // A board leads to its phrase line, or to its lines in a source shown
   // whole and editable here; in a large one or one of lone returns, the
   // lines the text area shows are not VelmoDB's.
   const lines = phraseLines();
   const own = !lines && work.source.length > 0 && !$('source').readOnly;
-  $('boards').replaceChildren(...shown.map((record, i) => {
-    const line = lines && lines[first + i];
+  // A board that shows the same record, leading to the same line, stays as
+  // it is: a keystroke redraws the board of its line alone.
+  const was = boards.drawn && boards.drawn.first === first && boards.drawn.own === own ? boards.drawn.items : [];
+  const items = shown.map((bytes, i) => ({ bytes, line: lines ? lines[first + i] : 0 }));
+  boards.drawn = { first, own, items };
+  const box = $('boards');
+  items.forEach(({ bytes, line }, i) => {
+    if (i < was.length && was[i].line === line && page.same(was[i].bytes, bytes)) return;
     const to = line ? {
       label: `to its phrase, line ${line}`,
       go: () => {
@@ -152,8 +189,11 @@ function draw() {
         follow();
       },
     } : own ? { label: 'to its lines in the source', go: () => page.track(toSource(first + i)) } : null;
-    return board(record, first + i + 1, to);
-  }));
+    const figure = board(bytes, first + i + 1, to);
+    if (i < box.children.length) box.children[i].replaceWith(figure); else box.append(figure);
+  });
+  while (box.children.length > items.length) box.lastChild.remove();
+  measure(box.firstElementChild);
   rove($('boards'));
   // Boards without a button to take the focus: the box takes it, so that
   // the keys scroll it.
@@ -168,9 +208,9 @@ function draw() {
 
 // VelmoDB's work file holds the records, 75 bytes each.
 function show(work) {
-  boards.records = [];
-  for (let at = 0; at + 75 <= work.length; at += 75) boards.records.push(work.subarray(at, at + 75));
-  boards.page = Math.min(boards.page, Math.max(0, Math.ceil(boards.records.length / kBoardsPage) - 1));
+  boards.records = work;
+  boards.count = Math.floor(work.length / 75);
+  boards.page = Math.min(boards.page, Math.max(0, Math.ceil(boards.count / kBoardsPage) - 1));
   draw();
 }
 

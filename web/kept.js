@@ -12,7 +12,62 @@ const kLegacy = 'velmodb.work.1';
 const kTab = 'velmodb.tab';
 // `tab` is null until this tab's name is its own; `storedSource` is the
 // source as last stored, which is written again only once it changes.
-const kept = { tab: null, unsaved: false, pending: false, storedSource: null, legacy: false };
+// `unkept`: why the browser keeps none of the latest work (null while it
+// keeps it all).
+const kept = { tab: null, unsaved: false, pending: false, storedSource: null, legacy: false, unkept: null };
+
+// The browser's storage, refused where site data is blocked (then even
+// reading `localStorage` throws) and full at times: every use goes through
+// here, and a refusal is a reason, never a page that stops working.
+const local = () => window.localStorage;
+const quietly = (fn, otherwise = null) => {
+  try {
+    return fn();
+  } catch (e) {
+    return otherwise;
+  }
+};
+const session = {
+  get: (key) => quietly(() => sessionStorage.getItem(key)),
+  set: (key, value) => quietly(() => sessionStorage.setItem(key, value)),
+};
+const refusal = (e) => (e && e.name === 'SecurityError' ? 'blocked' : 'full');
+// Why the browser keeps nothing, if it does not: a value written and taken back.
+function probe() {
+  try {
+    local().setItem('velmodb.probe', '');
+    local().removeItem('velmodb.probe');
+    return null;
+  } catch (e) {
+    return refusal(e);
+  }
+}
+
+// Said where the author types, with Save beside it: no sentence of the page
+// promises the work is kept while it is not.
+const kUnkept = {
+  blocked: 'This browser does not let the page keep your work (its site data is blocked): what you type is in ' +
+    'this tab only, and closing it loses it. Save it to keep it.',
+  full: 'This browser did not keep your latest changes (its storage is full): they are in this tab only, and ' +
+    'closing it loses them. Save them to keep them.',
+  source: 'This browser did not keep your source (its storage is full): it is in this tab only, and closing the ' +
+    'tab loses it. Save it to keep it.',
+  large: 'This source is too large for the browser to keep: it is in this tab only, and closing the tab loses it. ' +
+    'Save it to keep it.',
+};
+function tell(unkept) {
+  const was = kept.unkept;
+  kept.unkept = unkept;
+  kept.unsaved = unkept !== null;
+  const said = unkept === null ? '' : kUnkept[unkept];
+  if ($('unkept-said').textContent !== said) $('unkept-said').textContent = said;
+  $('unkept-save').hidden = unkept === null;
+  $('keeps-promise').hidden = unkept !== null;
+  $('kept-note').hidden = unkept !== null;
+  if (was !== null && unkept === null) $('work-note').textContent = 'Your work is kept in this browser again.';
+}
+$('unkept-save-phrases').addEventListener('click', () => $('save-phrases').click());
+$('unkept-save-source').addEventListener('click', () => $('save-source').click());
 
 const toLatin1 = (bytes) => {
   let text = '';
@@ -49,53 +104,45 @@ function save(leaving = false) {
     kept.pending = true;
     if (!leaving) return;
     kept.tab = newTab();
-    sessionStorage.setItem(kTab, kept.tab);
+    session.set(kTab, kept.tab);
   }
   const now = current();
   $('start-afresh').hidden = empty(now);
   if (empty(now)) {
-    forget();
+    tell(forget() ? null : 'blocked');
     return;
   }
-  const refused = (text) => {
-    kept.unsaved = true;
-    $('work-note').textContent = text;
-  };
   let sourceKept = true;
+  let why = null;
   try {
     // The source has a name of its own, written only when it changed: a
     // keystroke in the description does not store megabytes again.
     if (!(kept.storedSource && (now.source === kept.storedSource || page.same(now.source, kept.storedSource)))) {
       if (now.source.length > kKeptMax) throw new RangeError('too large');
-      localStorage.setItem(kSource + kept.tab, toLatin1(now.source));
+      local().setItem(kSource + kept.tab, toLatin1(now.source));
       kept.storedSource = now.source;
     }
   } catch (e) {
     // An older source beside newer phrases would come back as if it were theirs.
-    localStorage.removeItem(kSource + kept.tab);
+    quietly(() => local().removeItem(kSource + kept.tab));
     kept.storedSource = null;
     sourceKept = false;
+    why = e instanceof RangeError ? 'large' : refusal(e) === 'blocked' ? 'blocked' : 'source';
   }
   try {
-    localStorage.setItem(kWork + kept.tab, JSON.stringify({
+    local().setItem(kWork + kept.tab, JSON.stringify({
       phrases: now.phrases, origin: now.origin, description: now.description, filename: now.filename,
       source: sourceKept, asking: now.asking, saved: Date.now(),
     }));
-    if (kept.legacy) localStorage.removeItem(kLegacy);
+    if (kept.legacy) local().removeItem(kLegacy);
     kept.legacy = false;
+    // Refused when the page opened, this tab's name was not kept with it.
+    if (kept.unkept === 'blocked') session.set(kTab, kept.tab);
   } catch (e) {
-    refused('This browser did not keep your latest changes (its storage is full or refused): they are in this ' +
-      'tab only, and closing it loses them. Use Save phrases and Save source to keep them.');
+    tell(refusal(e));
     return;
   }
-  if (!sourceKept) {
-    refused(`${now.source.length > kKeptMax ? 'This source is too large for the browser to keep'
-      : 'This browser did not keep your source (its storage is full or refused)'}: it is in this tab only, and ` +
-      'closing the tab loses it. Use Save source to keep it.');
-    return;
-  }
-  if (kept.unsaved) $('work-note').textContent = 'Your work is kept in this browser again.';
-  kept.unsaved = false;
+  tell(sourceKept ? null : why);
 }
 const saveSoon = page.debounce(save, 300);
 
@@ -116,18 +163,21 @@ window.addEventListener('beforeunload', (e) => {
   }
 });
 
+// Whether the browser let the kept work go.
 function forget() {
-  if (kept.tab === null) return;
-  localStorage.removeItem(kWork + kept.tab);
-  localStorage.removeItem(kSource + kept.tab);
+  if (kept.tab === null) return true;
   kept.storedSource = null;
+  return quietly(() => {
+    local().removeItem(kWork + kept.tab);
+    local().removeItem(kSource + kept.tab);
+    return true;
+  }, false);
 }
 
 $('start-afresh').addEventListener('click', () => {
   page.question.keep(['phrases', 'source', 'origin', 'description', 'filename']);
-  forget();
-  kept.unsaved = false;
-  put(kFresh);
+  tell(forget() ? null : 'blocked');
+  page.track(put(kFresh));
   $('start-afresh').hidden = true;
   // The focus stays on a control as the button goes.
   $('bring-back').focus();
@@ -156,9 +206,9 @@ async function put(w) {
 // may be megabytes, while the page only chooses which work to show.
 function read(tab, withSource = true) {
   try {
-    const stored = JSON.parse(localStorage.getItem(kWork + tab) || 'null');
+    const stored = JSON.parse(local().getItem(kWork + tab) || 'null');
     if (!stored || typeof stored !== 'object') return null;
-    const source = stored.source !== true ? null : withSource ? localStorage.getItem(kSource + tab) : '';
+    const source = stored.source !== true ? null : withSource ? local().getItem(kSource + tab) : '';
     return {
       phrases: typeof stored.phrases === 'string' ? stored.phrases : '',
       source: fromLatin1(source || ''), sourceLost: source === null, origin: stored.origin,
@@ -173,7 +223,7 @@ function read(tab, withSource = true) {
 // The work kept by the page before tabs kept theirs apart.
 function readLegacy() {
   try {
-    const stored = JSON.parse(localStorage.getItem(kLegacy) || 'null');
+    const stored = JSON.parse(local().getItem(kLegacy) || 'null');
     if (!stored || typeof stored !== 'object') return null;
     return {
       phrases: stored.phrases || '', source: fromLatin1(stored.source || ''), origin: stored.origin,
@@ -214,12 +264,11 @@ async function liveTabs() {
 // latest work of a closed tab, which this tab takes as its own, else a copy
 // of an open tab's, kept under a new name once it changes.
 async function restore() {
-  const names = [];
-  for (let i = 0; i < localStorage.length; ++i) {
-    const key = localStorage.key(i);
-    if (key.startsWith(kWork)) names.push(key.slice(kWork.length));
-  }
-  let tab = sessionStorage.getItem(kTab);
+  const names = quietly(() => Object.keys(local()), []).filter((key) => key.startsWith(kWork))
+    .map((key) => key.slice(kWork.length));
+  // Refused storage is said at once, before anything is typed.
+  if (probe() === 'blocked') tell('blocked');
+  let tab = session.get(kTab);
   let shown = null;
   let others = 0;
   if (tab !== null) {
@@ -237,7 +286,7 @@ async function restore() {
       }
     }
     if (!shown && works.length) shown = read(works[0].t);
-    if (!shown && localStorage.getItem(kLegacy) !== null) {
+    if (!shown && quietly(() => local().getItem(kLegacy)) !== null) {
       shown = readLegacy();
       kept.legacy = shown !== null;
     }
@@ -250,7 +299,7 @@ async function restore() {
     kept.storedSource = shown.source; // this tab's: not written again until it changes
   }
   if (kept.tab !== null) return; // left meanwhile, its work kept under a name of its own
-  sessionStorage.setItem(kTab, tab);
+  session.set(kTab, tab);
   kept.tab = tab;
   if (shown && !empty(shown)) {
     await put(shown);

@@ -8,22 +8,26 @@ const { rove, placeCursor, kMax } = page.lists;
 // Big sources are kept as bytes and shown in part: a text area would take
 // seconds to lay out megabytes, and it turns CR LF into LF.
 const kShownMax = 200000;
-// `foreign`: the characters typed here that the handheld lacks.
-const source = { shownWhole: true, foreign: [], generation: 0 };
+// `foreign`: the characters typed here that the handheld lacks; `shown`:
+// the bytes the text area shows, unedited since (`edited` false).
+const source = { shownWhole: true, foreign: [], generation: 0, shown: null, edited: false };
+$('source').addEventListener('input', () => { source.edited = true; });
 
 function show(bytes, note) {
   work.source = bytes;
   source.foreign = [];
-  const text = cp1252.decode(bytes.length > kShownMax ? bytes.subarray(0, kShownMax) : bytes);
+  const shown = bytes.length > kShownMax ? bytes.subarray(0, kShownMax) : bytes;
   source.shownWhole = bytes.length <= kShownMax;
   const area = $('source');
-  if (source.shownWhole) {
-    area.value = text;
-    area.readOnly = false;
-  } else {
-    area.value = text.slice(0, text.lastIndexOf('\n') + 1);
-    area.readOnly = true;
+  // A text area given its text anew lays it all out again: the same text,
+  // as each keystroke at the end of a large pack gives, is left as it is.
+  if (source.edited || !source.shown || !page.same(source.shown, shown)) {
+    const text = cp1252.decode(shown);
+    area.value = source.shownWhole ? text : text.slice(0, text.lastIndexOf('\n') + 1);
   }
+  source.shown = shown;
+  source.edited = false;
+  area.readOnly = !source.shownWhole;
   $('source-note').textContent = note ||
     (source.shownWhole ? '' : `A large source: its first ${area.value.split('\n').length - 1} lines are shown, ` +
       `and it is checked and built whole (${bytes.length} bytes). Edit it in a text editor.`);

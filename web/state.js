@@ -8,9 +8,14 @@ page.$ = (id) => document.getElementById(id);
 page.work = { source: new Uint8Array(0), origin: 'phrases' };
 
 const inFlight = new Set();
+// For scripts and tests: data-busy on the root element while work is in
+// flight or waits for a pause in typing, so that they wait for no delay.
+let waiting = 0;
+const busy = () => document.documentElement.toggleAttribute('data-busy', inFlight.size + waiting > 0);
 page.track = (promise) => {
   inFlight.add(promise);
-  promise.finally(() => inFlight.delete(promise)).catch(() => {});
+  busy();
+  promise.finally(() => { inFlight.delete(promise); busy(); }).catch(() => {});
   return promise;
 };
 page.settled = async () => {
@@ -20,8 +25,16 @@ page.settled = async () => {
 // Runs `fn` once typing pauses; flush() runs a pending call at once.
 page.debounce = (fn, ms) => {
   let timer = 0;
-  const run = () => { timer = 0; page.track(Promise.resolve(fn())); };
-  const call = () => { clearTimeout(timer); timer = setTimeout(run, ms); };
+  const run = () => {
+    timer = 0;
+    --waiting;
+    try { page.track(Promise.resolve(fn())); } finally { busy(); }
+  };
+  const call = () => {
+    if (timer) clearTimeout(timer); else ++waiting;
+    timer = setTimeout(run, ms);
+    busy();
+  };
   call.flush = () => {
     if (!timer) return;
     clearTimeout(timer);

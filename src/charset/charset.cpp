@@ -43,6 +43,29 @@ std::uint32_t DecodeUtf8(const unsigned char* text, std::size_t size, std::size_
   return code;
 }
 
+std::size_t WholeUtf8(const char* text, std::size_t size) {
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto c = static_cast<unsigned char>(text[size - back]);
+    if (IsContinuation(c)) continue;
+    const std::size_t need = c >= 0xF5 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
+    return need > back ? size - back : size;
+  }
+  return size;
+}
+
+bool IsUtf8BeyondAscii(const char* text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t size = std::strlen(text);
+  bool beyond = false;
+  for (std::size_t i = 0; i < size;) {
+    std::size_t taken;
+    if (DecodeUtf8(bytes + i, size - i, taken) == kInvalidUtf8) return false;
+    beyond = beyond || taken > 1;
+    i += taken;
+  }
+  return beyond;
+}
+
 int ToWindows1252(std::uint32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
   for (int i = 0; i < 32; ++i) {

@@ -14,6 +14,15 @@ constexpr std::uint32_t kInvalidUtf8 = 0xFFFFFFFF;
 // U+10FFFF are invalid: kInvalidUtf8 with `length` 1.
 std::uint32_t DecodeUtf8(const unsigned char* text, std::size_t size, std::size_t& length);
 
+// How many of the `size` bytes of UTF-8 at `text` end where a character
+// ends: all but a character cut short at the end (at most 3 bytes), which
+// a writer keeps for the next piece.
+std::size_t WholeUtf8(const char* text, std::size_t size);
+
+// Whether `text` is valid UTF-8 with a character beyond ASCII: a name the
+// handheld, which shows a byte a cell, shows as other letters.
+bool IsUtf8BeyondAscii(const char* text);
+
 // The Windows-1252 byte of `code`, or -1 where the set has none.
 int ToWindows1252(std::uint32_t code);
 

@@ -406,6 +406,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   };
   for (;;) {
     SourceLine l;
+    const std::uint64_t lineAt = RawOffset(reader);
     const LineRead read = ReadSourceLine(reader, buffer, line, l);
     // Columns count characters while the file is UTF-8.
     if (reader.before != checkedBlock && reader.len > 0) {
@@ -426,6 +427,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     }
     if (read == LineRead::kEnd) {
       c.voice.line = line + 1;
+      c.voice.offset = kNoOffset;
       Settle(c, true);
       SayCorners(c.corners, c.voice, line + 1);
       // A puzzle written inside another that is still set aside: both are the mend's reading.
@@ -433,7 +435,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       EndPairing(c.pairing, c.puzzle, c.voice);
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.
-      CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken,
+      CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken, RawOffset(reader),
                      c.puzzle.kinds.linecheck);
       LookUpPending(space.table, c.voice);
       return {false, c.voice.firstError, utf16()};
@@ -445,6 +447,8 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     }
     c.voice.shown = l.text;
     c.voice.shownLength = l.taken - (l.taken > 0 && l.text[l.taken - 1] == '\n');
+    c.voice.offset = lineAt;
+    c.voice.returnAt = kNoReturn;
     // A lone carriage return, dropped, may have joined two lines, which the line's error says.
     const DroppedBytes& d = space.dropped;
     c.returnJoins = CheckReading(space.dropped, c.voice, l, TextOffset(reader),

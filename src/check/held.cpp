@@ -68,6 +68,8 @@ void HoldError(HeldErrors& h, Voice& v, std::size_t lead, const char* text, std:
   l.first = text[0];
   l.length = v.shownLength < sizeof l.shown ? v.shownLength : sizeof l.shown;
   std::memcpy(l.shown, v.shown, l.length);
+  l.offset = l.length == v.shownLength ? v.offset : kNoOffset;
+  l.returnAt = v.returnAt;
 }
 
 void SayHeldError(HeldErrors& h, Voice& v, unsigned long line, const unsigned char* linecheck, const Meant& m) {
@@ -75,7 +77,7 @@ void SayHeldError(HeldErrors& h, Voice& v, unsigned long line, const unsigned ch
   const HeldErrors::Line& l = h.line[h.first];
   h.first = (h.first + 1) % HeldErrors::kRoom;
   --h.count;
-  const Reading was = TurnTo(v, l.line, l.shown, l.length);
+  const Reading was = TurnTo(v, l.line, l.shown, l.length, l.offset, l.returnAt);
   SayLineInError(v, l.lead, &l.first, l.trimmed, l.kind, linecheck, m);
   TurnBack(v, was);
 }

@@ -53,6 +53,8 @@ struct HeldErrors {
     char first;           // its trimmed text's first character
     std::size_t length;
     char shown[kBufferSize];
+    std::uint64_t offset;  // where the line starts in the file, and its first carriage return dropped
+    std::size_t returnAt;
   };
   int first;
   int count;

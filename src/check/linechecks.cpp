@@ -175,9 +175,14 @@ void SayByteOrderMark(Voice& v, const char* rest, std::size_t length, const unsi
     saved = length;
   }
   const char* mend = "";
+  const bool alone = takes(rest, length);
   if (takes(line, saved) && FileSaves(v)) mend = ": save the file without it, as Windows-1252";
-  else if (takes(rest, length)) mend = ": save the file without it";
-  Say(v, Severity::kError, 1, "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text%s", mend);
+  else if (alone) mend = ": save the file without it";
+  // Saving as Windows-1252 changes the whole file, no edit of a line: the
+  // fix is the mark's deletion, offered where the line is taken without it.
+  const Fix fix = alone ? LineFix(v, 0, 3, "") : Fix{};
+  SayFixed(v, fix, Severity::kError, 1, "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text%s",
+           mend);
 }
 
 void SayNotALineKind(Voice& v, std::size_t lead, const char* text) {
@@ -192,7 +197,7 @@ void SayNotALineKind(Voice& v, std::size_t lead, const char* text) {
 }
 
 const char* WrongLengthMend(Voice& v, std::size_t lead, int index, std::size_t cells,
-                            const unsigned char* linecheck) {
+                            const unsigned char* linecheck, Fix& fix) {
   if (!linecheck || !v.shown || lead + 1 + cells > v.shownLength) return "";
   const char* const text = v.shown + lead;
   char line[kBufferSize];
@@ -202,9 +207,13 @@ const char* WrongLengthMend(Voice& v, std::size_t lead, int index, std::size_t c
       (v.shown[end] == ' ' || v.shown[end] == '\t')) {
     std::memcpy(line, text, cells + 1);
     line[cells + 1] = kCorner;
-    if (Takes(line, cells + 2, linecheck)) return " (write a blank last cell as '*')";
+    if (Takes(line, cells + 2, linecheck)) {
+      fix = LineFix(v, end, end + 1, "*");
+      return " (write a blank last cell as '*')";
+    }
   }
-  // UTF-8 text that saved in Windows-1252 has a character a cell.
+  // UTF-8 text that saved in Windows-1252 has a character a cell; saving
+  // so changes the whole file, no edit of a line, so no fix carries it.
   line[0] = text[0];
   std::size_t saved;
   if (SavedAsWindows1252(reinterpret_cast<const unsigned char*>(text + 1), cells, line + 1, saved) &&
@@ -233,24 +242,25 @@ std::size_t Utf8Characters(const Voice& v, std::size_t lead, std::size_t cells) 
 }  // namespace
 
 void SayWrongLength(Voice& v, std::size_t lead, int index, std::size_t cells, const unsigned char* linecheck) {
-  const char* const mend = WrongLengthMend(v, lead, index, cells, linecheck);
+  Fix fix{};
+  const char* const mend = WrongLengthMend(v, lead, index, cells, linecheck, fix);
   const std::size_t characters = Utf8Characters(v, lead, cells);
   if (index < static_cast<int>(kBoardRows)) {
     const std::size_t at = cells < kCells ? cells : kCells;
     if (characters > 0) {
-      Say(v, Severity::kError, lead + 2 + at,
+      SayFixed(v, fix, Severity::kError, lead + 2 + at,
           "row %d has %zu bytes (%zu characters in UTF-8); a row needs exactly %zu cells, a byte each%s", index + 1,
           cells, characters, kCells, mend);
     } else {
-      Say(v, Severity::kError, lead + 2 + at, "row %d has %zu cells; a row needs exactly %zu%s", index + 1, cells,
+      SayFixed(v, fix, Severity::kError, lead + 2 + at, "row %d has %zu cells; a row needs exactly %zu%s", index + 1, cells,
           kCells, mend);
     }
   } else if (characters > 0) {
-    Say(v, Severity::kError, lead + 2 + kCategoryMax,
+    SayFixed(v, fix, Severity::kError, lead + 2 + kCategoryMax,
         "category has %zu bytes (%zu characters in UTF-8); at most %zu, a byte each%s", cells, characters,
         kCategoryMax, mend);
   } else {
-    Say(v, Severity::kError, lead + 2 + kCategoryMax, "category has %zu characters; at most %zu%s", cells,
+    SayFixed(v, fix, Severity::kError, lead + 2 + kCategoryMax, "category has %zu characters; at most %zu%s", cells,
         kCategoryMax, mend);
   }
 }

@@ -86,21 +86,25 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
   else std::snprintf(what, sizeof what, "row %d", m.kind + 1);
   if (m.proof == Proof::kLookAlike) {
     const auto first = static_cast<unsigned char>(text[0]);
+    // A no-break space before the digit is deleted; a look-alike of it is typed as the digit.
+    const char digit[2] = {static_cast<char>('1' + m.kind), '\0'};
+    const bool before = first == 0xC2 || first == 0xA0;
+    const Fix fix = before ? LineFix(v, lead, lead + m.at - 1, "") : LineFix(v, lead, lead + m.at, digit);
     char typed[24];
     if (first > 0x20 && first < 0x7F) std::snprintf(typed, sizeof typed, "'%c'", first);
     else std::snprintf(typed, sizeof typed, "byte 0x%02X", unsigned{first});
     if (first == 0xEF) {
-      Say(v, Severity::kError, lead + 1,
+      SayFixed(v, fix, Severity::kError, lead + 1,
           "%s is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a full-width %d, "
           "which looks like %s's digit (type the digit)",
           typed, m.kind + 1, what);
     } else if (m.at == 1) {
-      Say(v, Severity::kError, lead + 1,
+      SayFixed(v, fix, Severity::kError, lead + 1,
           "%s is not a line kind: puzzle lines start with 1 to 5, comments with //; it looks like %s's digit %d "
           "(type the digit)",
           typed, what, m.kind + 1);
     } else {
-      Say(v, Severity::kError, lead + 1,
+      SayFixed(v, fix, Severity::kError, lead + 1,
           "%s is not a line kind: puzzle lines start with 1 to 5, comments with //; it %s a no-break space before "
           "%s's digit (delete it)",
           typed, first == 0xC2 ? "begins" : "is", what);
@@ -113,6 +117,8 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
   else std::snprintf(second, sizeof second, "row %d", m.then + 1);
   const std::size_t column = lead + m.at + 1;
   if (m.afterReturn) {
+    // The carriage return that joins them becomes the line feed.
+    const Fix fix = v.returnAt == lead + m.at ? ReturnFix(v, "\n") : Fix{};
     char length_text[96];  // room for the widest numbers
     if (m.kind < static_cast<int>(kBoardRows)) {
       std::snprintf(length_text, sizeof length_text, "row %d has %zu cells; a row needs exactly %zu", m.kind + 1,
@@ -121,19 +127,20 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
       std::snprintf(length_text, sizeof length_text, "category has %zu characters; at most %zu", length - 1,
                     kCategoryMax);
     }
-    Say(v, Severity::kError, column,
+    SayFixed(v, fix, Severity::kError, column,
         "%s: it is %s joined to %s, which begins here, after a carriage return that VelmoDB drops: lines end at "
         "line feeds only (put a line feed there)",
         length_text, what, second);
     return;
   }
+  const Fix fix = LineFix(v, lead + m.at, lead + m.at, "\n");
   if (m.kind < static_cast<int>(kBoardRows)) {
-    Say(v, Severity::kError, column,
+    SayFixed(v, fix, Severity::kError, column,
         "row %d has %zu cells; a row needs exactly %zu: it is %s joined to %s, which begins here "
         "(break the line before it)",
         m.kind + 1, length - 1, kCells, what, second);
   } else {
-    Say(v, Severity::kError, column,
+    SayFixed(v, fix, Severity::kError, column,
         "category has %zu characters; at most %zu: it is the category joined to %s, which begins here "
         "(break the line before it)",
         length - 1, kCategoryMax, second);

@@ -27,6 +27,7 @@ bool ReportReturns(DroppedBytes& d, Voice& v, std::uint64_t end, std::size_t tak
     returns += (entry & kSeveral) ? 2 : 1;
   }
   if (returns == 0) return false;
+  v.returnAt = static_cast<std::size_t>(first - start);
   const bool more = returns > 1 || d.lost;
   d.lost = false;
   if (!more && static_cast<std::size_t>(first - start) + 1 == joined) return true;
@@ -97,7 +98,7 @@ bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t 
 }
 
 void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, std::size_t taken,
-                    std::uint64_t start, const unsigned char* linecheck) {
+                    std::uint64_t start, std::uint64_t end, const unsigned char* linecheck) {
   v.shown = text;
   v.shownLength = taken;
   // A Ctrl-Z as the file's last byte is the old end-of-file mark, and harmless.
@@ -113,7 +114,8 @@ void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, 
   switch (TestLine(text + line.lead, line.length, linecheck, index)) {
     case LineVerdict::kSkip: return;
     case LineVerdict::kPuzzleLine:
-      Say(v, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it: end it with a line feed");
+      SayFixed(v, EditFix(end, end, "\n"), Severity::kWarning, 0,
+               "the last line has no line feed, so VelmoDB ignores it: end it with a line feed");
       return;
     default: Say(v, Severity::kWarning, 0, "the last line has no line feed, so VelmoDB ignores it"); return;
   }

@@ -36,9 +36,10 @@ bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t 
 
 // What the last read left: a line without its line feed (`taken`
 // characters at `text`, NUL-ended), a Ctrl-Z with text after it. `start`
-// is the text offset where that line began; `linecheck` the kinds of the
-// puzzle being collected, for what the line would be given a line feed.
+// is the text offset where that line began, `end` the file offset where it
+// ends; `linecheck` the kinds of the puzzle being collected, for what the
+// line would be given a line feed.
 void CheckEndOfText(DroppedBytes& d, Voice& v, std::FILE* in, const char* text, std::size_t taken,
-                    std::uint64_t start, const unsigned char* linecheck);
+                    std::uint64_t start, std::uint64_t end, const unsigned char* linecheck);
 
 }  // namespace velmo

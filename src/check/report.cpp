@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charset/charset.h"
 #include "cli/digits.h"
 #include "check/columns.h"
 #include "cli/names.h"
+#include "check/machine.h"
+#include "os/console.h"
 
 namespace velmo {
 
@@ -35,25 +38,46 @@ const char* Colour(Severity s) {
 
 // One diagnostic is put together here and written at once: a stdio call
 // for each piece cost more than the rest of the check on sources of many errors.
+// Where they go to a console as characters, they go in whole characters,
+// the name's in UTF-8 and the rest in the source's encoding.
 struct Pieces {
   std::FILE* out;
+  bool characters;
+  Charset charset;
   std::size_t n;
   char bytes[1024];
 };
 
 void Drain(Pieces& p) {
-  std::fwrite(p.bytes, 1, p.n, p.out);
+  if (p.characters) PutText(p.out, p.bytes, p.n, p.charset);
+  else std::fwrite(p.bytes, 1, p.n, p.out);
   p.n = 0;
 }
 
+// Drain with room made mid-text: a character cut short waits for its end.
+void DrainWhole(Pieces& p) {
+  if (!p.characters || p.charset != Charset::kUtf8) return Drain(p);
+  const std::size_t whole = WholeUtf8(p.bytes, p.n);
+  PutText(p.out, p.bytes, whole, p.charset);
+  std::memmove(p.bytes, p.bytes + whole, p.n - whole);
+  p.n -= whole;
+}
+
+void Turn(Pieces& p, Charset charset) {
+  if (p.characters && p.charset != charset) Drain(p);
+  p.charset = charset;
+}
+
 [[gnu::noinline]] void PutLong(Pieces& p, const char* text, std::size_t length) {
-  Drain(p);
-  if (length > sizeof p.bytes) {
-    std::fwrite(text, 1, length, p.out);
+  DrainWhole(p);
+  if (p.n + length > sizeof p.bytes) {
+    Drain(p);
+    if (p.characters) PutText(p.out, text, length, p.charset);
+    else std::fwrite(text, 1, length, p.out);
     return;
   }
-  std::memcpy(p.bytes, text, length);
-  p.n = length;
+  std::memcpy(p.bytes + p.n, text, length);
+  p.n += length;
 }
 
 inline void Put(Pieces& p, const char* text, std::size_t length) {
@@ -65,7 +89,7 @@ inline void Put(Pieces& p, const char* text, std::size_t length) {
 inline void Put(Pieces& p, const char* text) { Put(p, text, std::strlen(text)); }
 
 inline void Put(Pieces& p, char c) {
-  if (p.n == sizeof p.bytes) Drain(p);
+  if (p.n == sizeof p.bytes) DrainWhole(p);
   p.bytes[p.n++] = c;
 }
 
@@ -157,21 +181,32 @@ void PutMessage(Pieces& p, const char* format, std::va_list args) {
     PutConversions(p, format, args);
   } else {
     Drain(p);
-    std::vfprintf(p.out, format, args);
+    if (!p.characters) {
+      std::vfprintf(p.out, format, args);
+      return;
+    }
+    char text[sizeof p.bytes];
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    if (n > 0) PutText(p.out, text, std::strlen(text), p.charset);
   }
 }
 
 // The line under its number, control bytes shown as '?' so that they cannot
 // move the terminal's cursor, and the caret under the column.
-void ShowLine(Reporter& r, const Place& at) {
-  std::FILE* out = r.out;
-  const int width = std::fprintf(out, " %5lu", at.line);
-  std::fputs(" | ", out);
+void ShowLine(Pieces& p, const Reporter& r, const Place& at) {
+  Put(p, ' ');
+  char number[16];
+  const int width = std::snprintf(number, sizeof number, "%5lu", at.line) + 1;
+  Put(p, number);
+  Put(p, " | ");
+  Turn(p, at.utf8 ? Charset::kUtf8 : Charset::kWindows1252);
   for (std::size_t i = 0; i < at.length; ++i) {
     const auto c = static_cast<unsigned char>(at.text[i]);
-    std::fputc(c == '\t' || (c >= 0x20 && c != 0x7F) ? c : '?', out);
+    Put(p, c == '\t' || (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : '?');
   }
-  std::fprintf(out, "\n%*s | ", width, "");
+  Put(p, '\n');
+  for (int k = 0; k < width; ++k) Put(p, ' ');
+  Put(p, " | ");
   // Under each character before the column as many blanks as it takes on
   // the screen, its tabs as tabs: the caret under the column the diagnostic gives.
   const std::size_t column = DisplayColumn(at.text, at.length, at.column, at.utf8);
@@ -179,13 +214,16 @@ void ShowLine(Reporter& r, const Place& at) {
   for (std::size_t i = 0; i < at.length && shown < column; ++i) {
     const std::size_t next = DisplayColumn(at.text, at.length, i + 2, at.utf8);
     if (at.text[i] == '\t') {
-      std::fputc('\t', out);
+      Put(p, '\t');
     } else {
-      for (std::size_t k = shown; k < next; ++k) std::fputc(' ', out);
+      for (std::size_t k = shown; k < next; ++k) Put(p, ' ');
     }
     shown = next;
   }
-  std::fprintf(out, "%s^%s\n", r.colour ? "\033[1;32m" : "", r.colour ? kReset : "");
+  if (r.colour) Put(p, "\033[1;32m");
+  Put(p, '^');
+  if (r.colour) Put(p, kReset);
+  Put(p, '\n');
 }
 
 }  // namespace
@@ -193,12 +231,23 @@ void ShowLine(Reporter& r, const Place& at) {
 void ReportList(Reporter& r, const Place& at, Severity severity, const char* format, std::va_list args) {
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;
+  if (at.fix && at.fix->edits > 0 && r.onFix) r.onFix(r.fixContext, *at.fix);
   if (!r.out) return;
+  if (r.form != Form::kText) {
+    char message[2048];
+    std::vsnprintf(message, sizeof message, format, args);
+    if (r.form == Form::kJson) WriteJson(r, at, severity, message);
+    else WriteSarif(r, at, severity, message);
+    return;
+  }
   Pieces p;
   p.out = r.out;
+  p.characters = ShowsCharacters(r.out);
+  p.charset = Charset::kUtf8;
   p.n = 0;
   if (r.colour) Put(p, kBold);
   PutName(p, at.file);
+  Turn(p, at.utf8 ? Charset::kUtf8 : Charset::kWindows1252);
   Put(p, ':');
   PutNumber(p, at.line);
   Put(p, ':');
@@ -214,8 +263,20 @@ void ReportList(Reporter& r, const Place& at, Severity severity, const char* for
   Put(p, ' ');
   PutMessage(p, format, args);
   Put(p, '\n');
+  if (r.caret && at.text && at.column > 0) ShowLine(p, r, at);
   Drain(p);
-  if (r.caret && at.text && at.column > 0) ShowLine(r, at);
+}
+
+void EndReport(Reporter& r) {
+  if (r.out && r.form == Form::kJson) CloseJson(r);
+}
+
+void StartLog(Reporter& r) {
+  if (r.out && r.form == Form::kSarif) StartSarif(r.out);
+}
+
+void EndLog(Reporter& r) {
+  if (r.out && r.form == Form::kSarif) EndSarif(r.out);
 }
 
 namespace {
@@ -230,6 +291,14 @@ void Tell(Voice& v, const Place& at, Severity severity, const char* format, std:
 
 void Say(Voice& v, Severity severity, std::size_t column, const char* format, ...) {
   const Place at{v.file, v.line, column, column > 0 ? v.shown : nullptr, v.shownLength, v.utf8};
+  std::va_list args;
+  va_start(args, format);
+  Tell(v, at, severity, format, args);
+  va_end(args);
+}
+
+void SayFixed(Voice& v, const Fix& fix, Severity severity, std::size_t column, const char* format, ...) {
+  const Place at{v.file, v.line, column, column > 0 ? v.shown : nullptr, v.shownLength, v.utf8, &fix};
   std::va_list args;
   va_start(args, format);
   Tell(v, at, severity, format, args);

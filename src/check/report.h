@@ -5,13 +5,19 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
+#include "check/fix.h"
 #include "os/format.h"
 
 namespace velmo {
 
 enum class Severity { kError, kWarning, kNote };
+
+// How diagnostics are written: as compilers write them, as JSON Lines (one
+// object a diagnostic), or as one SARIF 2.1.0 log.
+enum class Form : unsigned char { kText, kJson, kSarif };
 
 struct Reporter {
   std::FILE* out;  // null: counted, not written
@@ -19,6 +25,12 @@ struct Reporter {
   bool colour;  // ANSI colours, as compilers use them
   unsigned long errors;
   unsigned long warnings;
+  Form form = Form::kText;
+  // Hears every fix offered, written or not (null for none).
+  void (*onFix)(void* context, const Fix& fix) = nullptr;
+  void* fixContext = nullptr;
+  bool open = false;  // a JSON object or SARIF result is written up to its notes, which a note adds to
+  unsigned long results = 0;  // SARIF results written; in JSON, the open object's notes
 };
 
 // Where a diagnostic points. `column` 0 gives none, else a byte of the
@@ -32,6 +44,7 @@ struct Place {
   const char* text;
   std::size_t length;
   bool utf8;
+  const Fix* fix = nullptr;  // the fix it offers, null for none
 };
 
 // Lines indented with a tab, of late: a diagnostic on one decided after it
@@ -50,6 +63,12 @@ struct Indents {
 VELMO_PRINTF(4, 0) void ReportList(Reporter& r, const Place& at, Severity severity, const char* format,
                                               std::va_list args);
 
+// Ends what a form leaves open: a JSON object's notes, after the last
+// diagnostic. StartLog and EndLog put a SARIF log around all the files'.
+void EndReport(Reporter& r);
+void StartLog(Reporter& r);
+void EndLog(Reporter& r);
+
 // One source's diagnostics: its name, the line being read, and the first
 // error, where VelmoDB stops. `before`, when set, runs ahead of every
 // diagnostic, so that one a part holds back comes out in its place.
@@ -67,6 +86,11 @@ struct Voice {
   // Whether the whole file saves as Windows-1252 with every line VelmoDB
   // takes still taken; null where that cannot be known.
   bool (*savesAs1252)(void* context);
+  // Where `shown` starts in the file, for fixes (kNoOffset where unknown),
+  // and where in it a carriage return was first dropped: bytes after that
+  // one stand a byte further on in the file.
+  std::uint64_t offset = kNoOffset;
+  std::size_t returnAt = kNoReturn;
 };
 
 // What a voice was reading, kept while it speaks of a line read earlier.
@@ -74,22 +98,39 @@ struct Reading {
   unsigned long line;
   const char* shown;
   std::size_t shownLength;
+  std::uint64_t offset;
+  std::size_t returnAt;
 };
 
 // Turns `v` to `line`, as it was read (`length` bytes at `shown`, null for
-// no caret), and gives what it was reading, for TurnBack.
-inline Reading TurnTo(Voice& v, unsigned long line, const char* shown, std::size_t length) {
-  const Reading was{v.line, v.shown, v.shownLength};
+// no caret, at `offset` in the file), and gives what it was reading, for TurnBack.
+inline Reading TurnTo(Voice& v, unsigned long line, const char* shown, std::size_t length,
+                      std::uint64_t offset = kNoOffset, std::size_t returnAt = kNoReturn) {
+  const Reading was{v.line, v.shown, v.shownLength, v.offset, v.returnAt};
   v.line = line;
   v.shown = shown;
   v.shownLength = length;
+  v.offset = offset;
+  v.returnAt = returnAt;
   return was;
 }
 
-inline void TurnBack(Voice& v, const Reading& was) { TurnTo(v, was.line, was.shown, was.shownLength); }
+inline void TurnBack(Voice& v, const Reading& was) {
+  TurnTo(v, was.line, was.shown, was.shownLength, was.offset, was.returnAt);
+}
 
 // About the line being read; `column` 0 for none.
 VELMO_PRINTF(4, 5) void Say(Voice& v, Severity severity, std::size_t column, const char* format, ...);
+
+// The same with the fix it offers; one of no edits is none.
+VELMO_PRINTF(5, 6) void SayFixed(Voice& v, const Fix& fix, Severity severity, std::size_t column,
+                                 const char* format, ...);
+
+// A machine-applicable fix of the line being read: its bytes [from, to)
+// replaced by `text`; none where their place in the file is not known.
+Fix LineFix(const Voice& v, std::size_t from, std::size_t to, const char* text);
+// ... its carriage return, dropped where it joined two lines, replaced by `text`.
+Fix ReturnFix(const Voice& v, const char* text);
 
 // About another line, or one read earlier and decided on only now.
 VELMO_PRINTF(5, 6) void SayAt(Voice& v, unsigned long line, std::size_t column, Severity severity,

@@ -1,6 +1,10 @@
 #include "cli/names.h"
 
+#include <cstring>
+
+#include "charset/charset.h"
 #include "cli/digits.h"
+#include "os/console.h"
 
 namespace velmo {
 
@@ -23,16 +27,21 @@ std::size_t EscapeByte(unsigned char c, NameUse use, char* out) {
 }
 
 void PrintName(std::FILE* out, const char* name, NameUse use) {
+  // A name in a comment is the source's; a file's, the system's. Every byte
+  // an escape writes is ASCII, read alike in both.
+  const Charset charset = use == NameUse::kComment ? Charset::kWindows1252 : Charset::kUtf8;
   char block[256];
   std::size_t n = 0;
   for (const char* p = name; *p; ++p) {
     if (n + kEscapedByteMax > sizeof block) {
-      std::fwrite(block, 1, n, out);
-      n = 0;
+      const std::size_t whole = charset == Charset::kUtf8 ? WholeUtf8(block, n) : n;
+      PutText(out, block, whole, charset);
+      std::memmove(block, block + whole, n - whole);
+      n -= whole;
     }
     n += EscapeByte(static_cast<unsigned char>(*p), use, block + n);
   }
-  std::fwrite(block, 1, n, out);
+  PutText(out, block, n, charset);
 }
 
 }  // namespace velmo

@@ -16,10 +16,58 @@ OptionKind KindOf(const char* arg) {
   return OptionKind::kOperand;
 }
 
+namespace {
+
+// Reads `argv[i]` (and the next, for a value given apart) as one of `own`;
+// false where it is none of them. `bad` is set for a wrong or missing value.
+bool ReadOwn(const char* program, int argc, char** argv, int& i, ProgramOption* own, int count, bool& bad) {
+  for (int k = 0; k < count; ++k) {
+    ProgramOption& o = own[k];
+    const std::size_t n = std::strlen(o.name);
+    if (std::strncmp(argv[i], o.name, n) != 0 || (argv[i][n] != '\0' && argv[i][n] != '=')) continue;
+    if (!o.values) {
+      if (argv[i][n] == '=') continue;
+      o.given = 0;
+      return true;
+    }
+    const char* value = argv[i][n] == '=' ? argv[i] + n + 1 : (i + 1 < argc ? argv[++i] : nullptr);
+    if (!value) {
+      std::fprintf(stderr, "%s: option '%s' requires an argument\n", program, o.name);
+      std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
+      bad = true;
+      return true;
+    }
+    for (int v = 0; o.values[v]; ++v) {
+      if (std::strcmp(value, o.values[v]) == 0) {
+        o.given = v;
+        return true;
+      }
+    }
+    char what[64];
+    std::snprintf(what, sizeof what, "invalid argument for '%s':", o.name);
+    UsageError(program, what, value);
+    bad = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 OptionKind ReadOptions(const char* program, int argc, char** argv, int& operands) {
+  return ReadOptions(program, argc, argv, operands, nullptr, 0);
+}
+
+OptionKind ReadOptions(const char* program, int argc, char** argv, int& operands, ProgramOption* own, int count) {
   operands = 0;
   bool operandsOnly = false;
+  for (int k = 0; k < count; ++k) own[k].given = -1;
   for (int i = 1; i < argc; ++i) {
+    bool bad = false;
+    if (!operandsOnly && argv[i][0] == '-' && ReadOwn(program, argc, argv, i, own, count, bad)) {
+      if (bad) return OptionKind::kUnknown;
+      continue;
+    }
     const OptionKind kind = operandsOnly ? OptionKind::kOperand : KindOf(argv[i]);
     switch (kind) {
       case OptionKind::kHelp:

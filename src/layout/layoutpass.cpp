@@ -6,6 +6,7 @@
 #include "cli/digits.h"
 #include "cli/names.h"
 #include "layout/phrase.h"
+#include "os/console.h"
 #include "source/record.h"
 
 namespace velmo {
@@ -81,7 +82,7 @@ void ErrorAt(std::FILE* diagnostics, const char* name, unsigned long number) {
 }
 
 // A laid-out puzzle goes out in one write, not one for each piece.
-void PutPuzzle(const LaidOut& p, const LayoutSpace& space, unsigned long line, bool first, std::FILE* out) {
+bool PutPuzzle(const LaidOut& p, const LayoutSpace& space, unsigned long line, bool first, std::FILE* out) {
   char text[1 + 3 + LayoutSpace::kNameRoom + 24 + kPhraseTextMax + 1 + kBoardRows * (kCells + 2) + kCategoryMax + 2];
   std::size_t n = 0;
   const auto put = [&](const char* bytes, std::size_t length) {
@@ -106,7 +107,7 @@ void PutPuzzle(const LaidOut& p, const LayoutSpace& space, unsigned long line, b
   text[n++] = '5';
   put(p.category, p.categoryLength);
   text[n++] = '\n';
-  std::fwrite(text, 1, n, out);
+  return PutText(out, text, n, Charset::kWindows1252);
 }
 
 }  // namespace
@@ -146,7 +147,9 @@ InputEnd LayOutInput(std::FILE* in, const char* name, LayoutSpace& space, Layout
       case PhraseVerdict::kSkip: continue;
       case PhraseVerdict::kError:
         ErrorAt(diagnostics, name, number);
-        std::fprintf(diagnostics, "%s\n", laid.message);
+        // It quotes the phrase, which is UTF-8.
+        PutText(diagnostics, laid.message, std::strlen(laid.message), Charset::kUtf8);
+        std::fputc('\n', diagnostics);
         run.refused = true;
         continue;
       case PhraseVerdict::kPuzzle: break;
@@ -158,9 +161,9 @@ InputEnd LayOutInput(std::FILE* in, const char* name, LayoutSpace& space, Layout
       run.full = true;
       break;
     }
-    PutPuzzle(laid, space, number, run.puzzles == 0, out);
+    const bool written = PutPuzzle(laid, space, number, run.puzzles == 0, out);
     ++run.puzzles;
-    if (std::ferror(out)) return InputEnd::kWriteFailed;
+    if (!written || std::ferror(out)) return InputEnd::kWriteFailed;
   }
   if (lines.failed) return InputEnd::kReadFailed;
   return InputEnd::kRead;

@@ -17,6 +17,9 @@ struct FileId {
 FileId IdOf(std::FILE* file);
 FileId IdOf(const char* path);  // follows symlinks; `known` is false if nothing is there
 
+// Whether `path` itself is a symbolic link (on Windows, any reparse point).
+bool IsLink(const char* path);
+
 inline bool SameFile(const FileId& a, const FileId& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode;
 }

@@ -25,4 +25,9 @@ FileId IdOf(const char* path) {
   return FromStat(st);
 }
 
+bool IsLink(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace velmo

@@ -36,4 +36,11 @@ FileId IdOf(const char* path) {
   return id;
 }
 
+bool IsLink(const char* path) {
+  wchar_t wide[kPathMax];
+  if (!ToWide(path, wide)) return false;
+  const DWORD attributes = GetFileAttributesW(wide);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace velmo

@@ -63,6 +63,7 @@ inline void DropReturn(TextReader& in, std::size_t at) {
 // Refills the block; false when no byte came.
 bool Refill(TextReader& in) {
   in.before += in.len - in.dropped;
+  in.rawBefore += in.len;
   in.dropped = 0;
   in.pos = 0;
   in.len = std::fread(in.block, 1, kTextBlock, in.file);
@@ -90,6 +91,7 @@ void StartText(TextReader& in, std::FILE* file, DropReport report, void* context
   in.cut = false;
   in.returnPending = false;
   in.before = 0;
+  in.rawBefore = 0;
   in.dropped = 0;
   in.report = report;
   in.context = context;

@@ -35,6 +35,7 @@ struct TextReader {
   bool cut;      // a Ctrl-Z ended the block's text
   bool returnPending;     // the last block ended with a carriage return; reported or not by the next
   std::uint64_t before;   // characters of translated text before block[0]
+  std::uint64_t rawBefore;  // bytes of the file before block[0], for a checker's fixes
   std::size_t dropped;    // the carriage returns before block[pos], dropped
   std::size_t nextReturn; // where the next carriage return is (len for none); out of date once below pos
   DropReport report;      // null unless a checker asks
@@ -45,6 +46,9 @@ struct TextReader {
 
 // Characters of translated text before the next line.
 inline std::uint64_t TextOffset(const TextReader& in) { return in.before + in.pos - in.dropped; }
+
+// Bytes of the file before the next line.
+inline std::uint64_t RawOffset(const TextReader& in) { return in.rawBefore + in.pos; }
 
 // `file` should be opened for binary reading; the translation happens here.
 // `report`, when given, hears of every byte the translation drops.

@@ -52,6 +52,10 @@ std::string RandomSource(std::mt19937& rng, std::set<int>& used) {
   return source;
 }
 
+constexpr char kUtf8Name[] =
+    "the name is UTF-8, which the handheld shows as other letters, a byte a cell; "
+    "give VelmoDB the description in Windows-1252\n";
+
 struct RoundTrip {
   std::string db;
   std::string dump;
@@ -64,7 +68,8 @@ void ExpectRoundTrip(const std::string& source, const std::string& description, 
   ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "first.pdb", description}).status, 0) << what;
   const RunResult dump = RunVelmoDump(box, {"first.pdb"});
   ASSERT_EQ(dump.status, 0) << what << ": " << dump.err;
-  EXPECT_EQ(dump.err, "");
+  // A description in UTF-8 draws its warning, which WarnsOfAUtf8Name looks at.
+  EXPECT_TRUE(dump.err.empty() || dump.err == "first.pdb: warning: " + std::string(kUtf8Name)) << what;
   box.Put("dump.vdb", dump.out);
   const RunResult again = RunVelmoDB(box, {"dump.vdb", "second.pdb", description});
   ASSERT_EQ(again.status, 0) << what << ": " << again.out;
@@ -110,6 +115,47 @@ TEST_P(RandomRoundTrips, OfRandomSources) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VelmoDump, RandomRoundTrips, testing::Range(0, 10));
+
+// Names the handheld shows as typed, and those it shows as other letters;
+// the source keeps the name's bytes either way.
+TEST(VelmoDump, WarnsOfAUtf8Name) {
+  Sandbox box;
+  box.Put("in.vdb", "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n");
+  struct Case {
+    const char* what;
+    std::string description;
+    bool warns;
+  } const cases[] = {
+      {"UTF-8 letters", "\xC3\x89nigmes d'\xC3\xA9t\xC3\xA9", true},
+      {"a UTF-8 euro sign alone", "\xE2\x82\xAC", true},
+      {"a character beyond the first plane", "A\xF0\x9F\x98\x80", true},
+      {"Windows-1252 letters", "\xC9nigmes d'\xE9t\xE9", false},
+      {"ASCII", "Pack of the week", false},
+      {"a UTF-8 lead byte without its end", "Caf\xC3", false},
+      {"an overlong form, no UTF-8", "\xC0\xAF", false},
+  };
+  if (ArgumentsAreText()) {
+    // Windows and the page take the description as characters, stored in
+    // Windows-1252: nothing to warn of.
+    ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "name.pdb", "\xC3\x89nigmes"}).status, 0);
+    const RunResult r = RunVelmoDump(box, {"name.pdb"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "// VelmoDump of \"\xC9nigmes\": 1 puzzles");
+    return;
+  }
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunVelmoDB(box, {"in.vdb", "name.pdb", c.description}).status, 0) << c.what;
+    for (const char* strict : {"", "--strict"}) {
+      std::vector<std::string> args{"name.pdb"};
+      if (*strict) args.insert(args.begin(), strict);
+      const RunResult r = RunVelmoDump(box, args);
+      EXPECT_EQ(r.err, c.warns ? "name.pdb: warning: " + std::string(kUtf8Name) : "") << c.what << strict;
+      EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "// VelmoDump of \"" + c.description + "\": 1 puzzles")
+          << c.what << strict;
+      EXPECT_EQ(r.status, 0) << c.what << strict;
+    }
+  }
+}
 
 TEST(VelmoDump, OutputFormat) {
   Sandbox box;

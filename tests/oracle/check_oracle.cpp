@@ -27,16 +27,34 @@
 // Besides, the sources where an error's column is not its cell's, counted
 // in bytes (cols-bytes) and as editors count (cols-editor: a tab to the next
 // multiple of 8; in a valid UTF-8 file a character as its width). Where no
-// tab or UTF-8 letter stands before the cell the two agree.
+// tab or UTF-8 letter stands before the cell the two agree. A source is
+// misplaced where its first error or a column as editors count is wrong.
+//
+// With --fixes, VelmoCheck's --fix and --diff are run on each source too,
+// the real program (--velmocheck PATH, else this build's), and the sources
+// counted where
+//
+//   fix-earlier  VelmoDB stops after --fix where it did not, or with fewer
+//                puzzles stored;
+//   fix-lost     a puzzle VelmoDB stored before is gone after --fix, and no
+//                diagnostic names a line of it;
+//   fix-again    a second --fix changes the file;
+//   fix-diff     --diff applied by patch(1) does not give --fix's bytes;
+//   fix-crash    a run ended by a signal;
+//
+// and, of the single mistakes the file alone can undo (bytes put before a
+// kind digit, lines joined, a line split, a whole line put in: the first
+// such of each source, made alone in its pack), the share that --fix
+// undoes byte for byte (goal 95%); fix-restored, as a measure, is all.
 //
 //   check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...]
-//                [--show N] [--texts] [--passing]
+//                [--show N] [--texts] [--passing] [--fixes [--velmocheck PATH]]
 //
 // SOURCES is per family (default 2000). An ITEM is FAMILY (its untrue,
 // first-error and missed) or FAMILY/MEASURE+MEASURE..., a MEASURE one of
 // those three, one thing untrue statements say (silent, count, fix-star,
-// fix-1252, fix-break, fix-lf, pairing, at-end), cols-bytes or cols-editor;
-// FAMILY "all" is every family. The run exits with 1 when an enforced
+// fix-1252, fix-break, fix-lf, pairing, at-end), cols-bytes, cols-editor,
+// or with --fixes one of the fix- measures; FAMILY "all" is every family. The run exits with 1 when an enforced
 // measure of a family is not 0; the others are measured and printed, with
 // the measures that fail (a untrue, b first-error, c missed). --passing
 // prints the measures each family meets, as an ITEM list; --show the first
@@ -51,6 +69,7 @@
 #include <vector>
 
 #include "families.h"
+#include "fixjudge.h"
 #include "judge.h"
 
 namespace {
@@ -59,7 +78,9 @@ using namespace oracle;
 
 struct Row {
   unsigned long byKind[kUntrueKinds] = {};
-  unsigned long sources = 0, untrue = 0, firstError = 0, missed = 0, cascades = 0, judged = 0, columnBytes = 0, columnEditor = 0;
+  unsigned long sources = 0, untrue = 0, firstError = 0, missed = 0, cascades = 0, judged = 0, columnBytes = 0, columnEditor = 0,
+                misplaced = 0;
+  unsigned long fixEarlier = 0, fixLost = 0, fixAgain = 0, fixDiff = 0, fixCrash = 0, singles = 0, restored = 0;
 };
 
 // The bytes of a source as a person reads them: each line numbered, its
@@ -106,11 +127,12 @@ std::string Shape(const std::string& diagnostic) {
 
 // The measures a gate can hold a family to: the three, and what the
 // untrue statements say, one by one.
-std::vector<std::string> Measures() {
+std::vector<std::string> Measures(bool fixes) {
   std::vector<std::string> all{"untrue", "first-error", "missed"};
   for (int k = 0; k < kUntrueKinds; ++k) all.push_back(kUntrueNames[k]);
   all.push_back("cols-bytes");
   all.push_back("cols-editor");
+  if (fixes) all.insert(all.end(), {"fix-earlier", "fix-lost", "fix-again", "fix-diff", "fix-crash", "fix-restored"});
   return all;
 }
 
@@ -146,6 +168,8 @@ int main(int argc, char** argv) {
   unsigned long show = 0;
   bool texts = false;
   bool printPassing = false;
+  bool fixes = false;
+  std::string velmocheck = VELMOCHECK_BIN;
   int positional = 0;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
@@ -155,6 +179,8 @@ int main(int argc, char** argv) {
     else if (arg == "--show" && more) show = std::strtoul(argv[++a], nullptr, 10);
     else if (arg == "--texts") texts = true;
     else if (arg == "--passing") printPassing = true;
+    else if (arg == "--fixes") fixes = true;
+    else if (arg == "--velmocheck" && more) velmocheck = argv[++a];
     else if (arg[0] != '-' && positional == 0) {
       sources = std::strtoul(arg.c_str(), nullptr, 10);
       ++positional;
@@ -163,7 +189,7 @@ int main(int argc, char** argv) {
       ++positional;
     } else {
       std::fprintf(stderr, "usage: check_oracle [SOURCES [SEED]] [--family NAME]... [--enforce ITEM,...] "
-                           "[--show N] [--texts] [--passing]\n");
+                           "[--show N] [--texts] [--passing] [--fixes [--velmocheck PATH]]\n");
       return 2;
     }
   }
@@ -176,7 +202,12 @@ int main(int argc, char** argv) {
     }
   }
   bool failed = false;
-  const std::vector<std::string> measures = Measures();
+  const std::vector<std::string> measures = Measures(fixes);
+  FixRun run;
+  if (fixes && !StartFixRun(run, velmocheck)) {
+    std::fprintf(stderr, "check_oracle: cannot make a folder for the fixes\n");
+    return 2;
+  }
   std::string passingList;
   std::vector<std::pair<const Family*, Row>> rows;
   for (int f = 0; f < kFamilyCount; ++f) {
@@ -203,7 +234,20 @@ int main(int argc, char** argv) {
       row.cascades += v.cascade && !v.ambiguous;
       row.columnBytes += v.columnBytes != 0;
       row.columnEditor += v.columnEditor != 0;
-      const bool bad = !v.untrue.empty() || v.firstError || v.missed || (v.cascade && !v.ambiguous);
+      row.misplaced += v.firstError || v.columnEditor != 0;
+      FixVerdict fv;
+      if (fixes) {
+        fv = JudgeFixes(s, v.said, run);
+        row.fixEarlier += fv.earlier;
+        row.fixLost += fv.lost;
+        row.fixAgain += fv.again;
+        row.fixDiff += fv.diff;
+        row.fixCrash += fv.crashed;
+        row.singles += fv.restored >= 0;
+        row.restored += fv.restored == 1;
+      }
+      const bool fixBad = !fv.why.empty() || fv.restored == 0;
+      const bool bad = !v.untrue.empty() || v.firstError || v.missed || (v.cascade && !v.ambiguous) || fixBad;
       if (bad && shown < show) {
         ++shown;
         std::printf("=== %s, source %lu:\n", family.name, n);
@@ -219,6 +263,16 @@ int main(int argc, char** argv) {
           std::printf("--- fixed so:\n");
           ShowFile(v.fixed);
         }
+        if (fixes && !fv.why.empty()) {
+          std::printf("--- --fix: %s; the file after --fix:\n", fv.why.c_str());
+          ShowFile(fv.fixed);
+        }
+        if (fv.restored == 0) {
+          std::printf("--- a single mistake --fix does not undo byte for byte:\n");
+          ShowFile(fv.single);
+          std::printf("--- --fix made it:\n");
+          ShowFile(fv.singleFixed);
+        }
         std::printf("\n");
       }
     }
@@ -228,8 +282,8 @@ int main(int argc, char** argv) {
     }
     rows.emplace_back(&family, row);
   }
-  std::printf("%-10s %7s %7s %11s %7s %16s %10s %11s  %s\n", "family", "sources", "untrue", "first-error", "missed",
-              "cascades", "cols-bytes", "cols-editor", "enforced");
+  std::printf("%-10s %7s %7s %9s %11s %7s %16s %10s %11s  %s\n", "family", "sources", "untrue", "misplaced", "first-error",
+              "missed", "cascades", "cols-bytes", "cols-editor", "enforced");
   Row total;
   for (const auto& [family, row] : rows) {
     const bool bads[3] = {row.untrue != 0, row.firstError != 0, row.missed != 0};
@@ -244,6 +298,12 @@ int main(int argc, char** argv) {
                        : m == "missed"      ? bads[2]
                        : m == "cols-bytes"  ? row.columnBytes != 0
                        : m == "cols-editor" ? row.columnEditor != 0
+                       : m == "fix-earlier" ? row.fixEarlier != 0
+                       : m == "fix-lost"    ? row.fixLost != 0
+                       : m == "fix-again"   ? row.fixAgain != 0
+                       : m == "fix-diff"    ? row.fixDiff != 0
+                       : m == "fix-crash"   ? row.fixCrash != 0
+                       : m == "fix-restored" ? row.restored != row.singles
                                             : row.byKind[k] != 0;
       if (!bad) passing += (passing.empty() ? "" : "+") + m;
       if (!Enforced(enforce, family->name, m)) continue;
@@ -260,8 +320,8 @@ int main(int argc, char** argv) {
     char cascades[64];
     std::snprintf(cascades, sizeof cascades, "%lu/%lu %.1f%%", row.cascades, row.judged,
                   row.judged ? 100.0 * static_cast<double>(row.cascades) / static_cast<double>(row.judged) : 0.0);
-    std::printf("%-10s %7lu %7lu %11lu %7lu %16s %10lu %11lu  %s\n", family->name, row.sources, row.untrue, row.firstError,
-                row.missed, cascades, row.columnBytes, row.columnEditor, gate.c_str());
+    std::printf("%-10s %7lu %7lu %9lu %11lu %7lu %16s %10lu %11lu  %s\n", family->name, row.sources, row.untrue, row.misplaced,
+                row.firstError, row.missed, cascades, row.columnBytes, row.columnEditor, gate.c_str());
     total.sources += row.sources;
     total.untrue += row.untrue;
     total.firstError += row.firstError;
@@ -270,17 +330,18 @@ int main(int argc, char** argv) {
     total.judged += row.judged;
     total.columnBytes += row.columnBytes;
     total.columnEditor += row.columnEditor;
+    total.misplaced += row.misplaced;
   }
   char cascades[64];
   std::snprintf(cascades, sizeof cascades, "%lu/%lu %.1f%%", total.cascades, total.judged,
                 total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0);
-  std::printf("%-10s %7lu %7lu %11lu %7lu %16s %10lu %11lu\n", "all", total.sources, total.untrue, total.firstError,
-              total.missed, cascades, total.columnBytes, total.columnEditor);
+  std::printf("%-10s %7lu %7lu %9lu %11lu %7lu %16s %10lu %11lu\n", "all", total.sources, total.untrue, total.misplaced,
+              total.firstError, total.missed, cascades, total.columnBytes, total.columnEditor);
   std::string over;
   for (const auto& [family, row] : rows) {
-    if (row.cascades * 20 > row.judged) over += std::string(over.empty() ? "" : ", ") + family->name;
+    if (row.cascades * 50 > row.judged) over += std::string(over.empty() ? "" : ", ") + family->name;
   }
-  std::printf("cascades: %.1f%% of all sources judged (goal 1%%); families over 5%%: %s\n",
+  std::printf("cascades: %.1f%% of all sources judged (goal 0.5%%); families over 2%%: %s\n",
               total.judged ? 100.0 * static_cast<double>(total.cascades) / static_cast<double>(total.judged) : 0.0,
               over.empty() ? "none" : over.c_str());
   std::printf("\nuntrue, by what it says:\n%-10s", "family");
@@ -290,6 +351,32 @@ int main(int argc, char** argv) {
     std::printf("%-10s", family->name);
     for (int k = 0; k < kUntrueKinds; ++k) std::printf(" %9lu", row.byKind[k]);
     std::printf("\n");
+  }
+  if (fixes) {
+    EndFixRun(run);
+    std::printf("\n--fix and --diff:\n%-10s %7s %7s %7s %7s %7s %7s %17s\n", "family", "sources", "earlier", "lost", "again",
+                "diff", "crashed", "restored");
+    Row sum;
+    const auto line = [](const char* name, const Row& r) {
+      char restored[64];
+      std::snprintf(restored, sizeof restored, "%lu/%lu %.1f%%", r.restored, r.singles,
+                    r.singles ? 100.0 * static_cast<double>(r.restored) / static_cast<double>(r.singles) : 0.0);
+      std::printf("%-10s %7lu %7lu %7lu %7lu %7lu %7lu %17s\n", name, r.sources, r.fixEarlier, r.fixLost, r.fixAgain, r.fixDiff,
+                  r.fixCrash, restored);
+    };
+    for (const auto& [family, row] : rows) {
+      line(family->name, row);
+      sum.sources += row.sources;
+      sum.fixEarlier += row.fixEarlier;
+      sum.fixLost += row.fixLost;
+      sum.fixAgain += row.fixAgain;
+      sum.fixDiff += row.fixDiff;
+      sum.fixCrash += row.fixCrash;
+      sum.singles += row.singles;
+      sum.restored += row.restored;
+    }
+    line("all", sum);
+    std::printf("restored: goal 95%% of the single mistakes the file alone can undo\n");
   }
   if (printPassing) std::printf("\nmeasures met, for --enforce:\n%s\n", passingList.c_str());
   return failed ? 1 : 0;

@@ -1,136 +1,14 @@
 #include "families.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <set>
 #include <string>
+
+#include "habits.h"
+#include "pack.h"
 
 namespace oracle {
 
 namespace {
-
-std::size_t Pick(Rng& rng, std::size_t n) { return static_cast<std::size_t>(rng() % n); }
-bool Chance(Rng& rng, unsigned in) { return rng() % in == 0; }
-
-const char* const kCategories[] = {"Animals", "Food", "Places", "Famous people", "Movies", "Sayings", "Sports", "Things"};
-// Written in Windows-1252, as VelmoDB and the handheld take them.
-const char* const kAccented[] = {"Caf\xE9s", "St\xE4""dte", "Ni\xF1os", "Gar\xE7ons", "Stra\xDF""en", "Sm\xF8rrebr\xF8""d", "Br\xFC""cken", "\xC5ngar"};
-
-struct PackOptions {
-  int fewest = 2, most = 20;
-  bool accents = false;   // letters beyond ASCII on the board and in the category
-  int oneOrder = -1;      // 1 one order of kinds, 0 each puzzle its own, -1 either
-  int gaps = -1;          // 0 none, 1 between puzzles, 2 anywhere, 3 between and sometimes inside
-};
-
-// The five lines of puzzle p, in kind order; every row names its puzzle so
-// that no two puzzles are the same.
-std::vector<std::string> PuzzleLines(Rng& rng, int p, bool accents) {
-  char tag[16];
-  std::snprintf(tag, sizeof tag, "P%05d", p);
-  const std::string t = tag;
-  std::string fill2 = "bbbbbbbb", fill3 = "ccccccc";
-  std::string category = kCategories[Pick(rng, 8)];
-  if (accents) {
-    static const char* const kRows[] = {"Caf\xE9*Ol\xE9", "M\xFC""de*Fu\xDF", "Ni\xF1o*Gar", "\xC5r*S\xF8*No"};
-    if (Chance(rng, 2)) fill2 = kRows[Pick(rng, 4)];
-    if (Chance(rng, 2)) category = kAccented[Pick(rng, 8)];
-  }
-  return {"1*" + t + "aaaaaa*", "2" + t + fill2, "3" + t + fill3 + "*", "4*" + t + "dddddd*", "5" + category};
-}
-
-Source Pack(Rng& rng, const PackOptions& o = {}) {
-  Source s;
-  s.puzzles = o.fewest + static_cast<int>(Pick(rng, static_cast<std::size_t>(o.most - o.fewest + 1)));
-  s.oneOrder = o.oneOrder < 0 ? Chance(rng, 2) : o.oneOrder == 1;
-  const int gaps = o.gaps < 0 ? static_cast<int>(Pick(rng, 4)) : o.gaps;
-  s.gapsBetween = gaps == 1 || gaps == 3;
-  int order[5] = {0, 1, 2, 3, 4};
-  if (!s.oneOrder || Chance(rng, 3)) std::shuffle(order, order + 5, rng);
-  const auto gap = [&] { return Written{Chance(rng, 2) ? "" : "// note", -1, -1}; };
-  if (gaps == 1 && Chance(rng, 2)) s.lines.push_back({"// the pack", -1, -1});
-  for (int p = 0; p < s.puzzles; ++p) {
-    if (!s.oneOrder) std::shuffle(order, order + 5, rng);
-    const std::vector<std::string> lines = PuzzleLines(rng, p, o.accents);
-    if (p > 0 && s.gapsBetween) s.lines.push_back(gap());
-    for (int i = 0; i < 5; ++i) {
-      if (i > 0 && (gaps == 2 || gaps == 3) && Pick(rng, gaps == 2 ? 5 : 12) == 0) s.lines.push_back(gap());
-      s.lines.push_back({lines[static_cast<std::size_t>(order[i])], p, order[i]});
-    }
-  }
-  return s;
-}
-
-// The written lines of puzzle p, in file order.
-std::vector<std::size_t> LinesOf(const Source& s, int p) {
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < s.lines.size(); ++i) {
-    if (s.lines[i].puzzle == p) out.push_back(i);
-  }
-  return out;
-}
-
-std::vector<std::size_t> PuzzleLineIndexes(const Source& s) {
-  std::vector<std::size_t> out;
-  for (std::size_t i = 0; i < s.lines.size(); ++i) {
-    if (s.lines[i].puzzle >= 0) out.push_back(i);
-  }
-  return out;
-}
-
-// Whether lines [at, at + count), or for no count an insertion before
-// line at, meet an edit made; insertions at one place do not.
-bool Overlaps(const Source& s, std::size_t at, std::size_t count) {
-  for (const Edit& e : s.edits) {
-    if (e.whole != Whole::kNone || (count == 0 && e.count == 0)) continue;
-    if (count == 0 ? e.at < at && at < e.at + e.count
-                   : e.count == 0 ? at < e.at && e.at < at + count : at < e.at + e.count && e.at < at + count) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Adds an edit unless it overlaps one made; edits are kept in line order.
-bool Add(Source& s, Edit e) {
-  if (e.whole == Whole::kNone && Overlaps(s, e.at, e.count)) return false;
-  s.edits.push_back(std::move(e));
-  std::stable_sort(s.edits.begin(), s.edits.end(), [](const Edit& a, const Edit& b) {
-    if ((a.whole != Whole::kNone) != (b.whole != Whole::kNone)) return a.whole != Whole::kNone;
-    return a.at < b.at || (a.at == b.at && a.count < b.count);
-  });
-  return true;
-}
-
-// Written line i typed as `text`.
-Edit Replace(std::size_t i, const std::string& text, int allowed = 1) {
-  return Edit{i, 1, {Put{text, static_cast<long>(i)}}, Whole::kNone, allowed, false};
-}
-
-// A line left out of a puzzle other than `spare`: VelmoDB pairs the lines
-// after it with those of the next puzzle.
-void LineLeftOut(Rng& rng, Source& s, int spare) {
-  for (int tries = 0; tries < 8; ++tries) {
-    const int p = static_cast<int>(Pick(rng, static_cast<std::size_t>(s.puzzles)));
-    if (p == spare) continue;
-    const std::vector<std::size_t> lines = LinesOf(s, p);
-    if (Add(s, Edit{lines[Pick(rng, 5)], 1, {}, Whole::kNone, 1, true})) return;
-  }
-}
-
-// Half the sources also have a line left out elsewhere, which sets
-// VelmoDB pairing out of step and the pairing warnings speaking.
-void MaybeLeftOut(Rng& rng, Source& s, int spare) {
-  if (Chance(rng, 2)) LineLeftOut(rng, s, spare);
-}
-
-// A puzzle line at random.
-std::size_t AnyLine(Rng& rng, const Source& s) {
-  const std::vector<std::size_t> all = PuzzleLineIndexes(s);
-  return all[Pick(rng, all.size())];
-}
-
-std::string Cells(const std::string& line) { return line.substr(1); }
 
 // --- the families ---
 
@@ -195,8 +73,10 @@ Source Wrapped(Rng& rng) {
   const std::string& text = s.lines[i].text;
   const std::size_t cut = 2 + Pick(rng, text.size() - 2);
   std::string rest = text.substr(cut);
-  if (Chance(rng, 3)) rest = "  " + rest;
+  const bool indented = Chance(rng, 3);
+  if (indented) rest = "  " + rest;
   Edit e{i, 1, {Put{text.substr(0, cut), static_cast<long>(i)}, Put{rest, -1}}, Whole::kNone, 2, false};
+  e.restorable = !indented;
   Add(s, e);
   MaybeLeftOut(rng, s, s.lines[i].puzzle);
   return s;
@@ -208,8 +88,10 @@ Source Joined(Rng& rng) {
   const std::size_t n = Pick(rng, all.size() - 1);
   const std::size_t i = all[n], j = all[n + 1];
   static const char* const kSeps[] = {"", " ", "  ", "\t"};
+  const char* const sep = kSeps[Pick(rng, 4)];
   // The two lines and what stood between them become one line.
-  Edit e{i, j - i + 1, {Put{s.lines[i].text + kSeps[Pick(rng, 4)] + s.lines[j].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
+  Edit e{i, j - i + 1, {Put{s.lines[i].text + sep + s.lines[j].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
+  e.restorable = *sep == '\0' && j == i + 1;
   Add(s, e);
   MaybeLeftOut(rng, s, s.lines[i].puzzle);
   return s;
@@ -288,7 +170,9 @@ Source LookAlike(Rng& rng) {
     case 2: typed = "\xC2\xA0" + w.text; break;
     default: typed = "\xA0" + w.text; break;
   }
-  Add(s, Replace(i, typed));
+  Edit e = Replace(i, typed);
+  e.restorable = typed.size() > w.text.size();  // a no-break space before the digit
+  Add(s, e);
   MaybeLeftOut(rng, s, w.puzzle);
   return s;
 }
@@ -358,7 +242,9 @@ Source CarriageReturns(Rng& rng) {
       text.insert(1 + Pick(rng, text.size()), "\r");
       Add(s, Replace(j, text));
     } else {
-      Add(s, Edit{i, 2, {Put{s.lines[i].text + "\r" + s.lines[i + 1].text, static_cast<long>(i)}}, Whole::kNone, 1, false});
+      Edit e{i, 2, {Put{s.lines[i].text + "\r" + s.lines[i + 1].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
+      e.restorable = true;
+      Add(s, e);
     }
   }
   return s;
@@ -492,8 +378,8 @@ Source Edges(Rng& rng) {
       case 1: if (w.kind < 4) e.lines[0].text.insert(3, "x"); else e.lines[0].text.erase(0, 1); break;
       case 2: e.lines[0].text[0] = static_cast<char>('1' + (w.kind + 1 + static_cast<int>(Pick(rng, 4))) % 5); break;
       case 3: e = Edit{i, 1, {}, Whole::kNone, 1, true}; break;
-      case 4: e = Edit{i, 0, {Put{text, static_cast<long>(i)}}, Whole::kNone, 1, true}; break;
-      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; break;
+      case 4: e = Edit{i, 0, {Put{text, static_cast<long>(i)}}, Whole::kNone, 1, true}; e.restorable = true; break;
+      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; e.restorable = true; break;
       default: e.lines[0].text[0] = "06789"[Pick(rng, 5)]; break;
     }
     Add(s, e);
@@ -527,17 +413,19 @@ Source Mixed(Rng& rng) {
       case 1: if (w.kind < 4) t.insert(1 + Pick(rng, 14), "x"); else t += " and more"; break;
       case 2: t[0] = static_cast<char>('1' + (w.kind + 1 + static_cast<int>(Pick(rng, 4))) % 5); break;
       case 3: e = Edit{i, 1, {}, Whole::kNone, 1, true}; break;
-      case 4: e = Edit{i, 0, {Put{w.text, static_cast<long>(i)}}, Whole::kNone, 1, true}; break;
-      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; break;
+      case 4: e = Edit{i, 0, {Put{w.text, static_cast<long>(i)}}, Whole::kNone, 1, true}; e.restorable = true; break;
+      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; e.restorable = true; break;
       case 6: if (w.kind == 4) t.erase(0, 1); else t[0] = static_cast<char>('6' + Pick(rng, 4)); break;
       case 7: t[0] = "06789"[Pick(rng, 5)]; break;
       case 8:
         if (std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& x) { return x.at == 0; })) continue;
         e = Replace(0, "\xEF\xBB\xBF" + s.lines[0].text);
+        e.restorable = true;
         break;
       default:
         if (std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& x) { return x.at == 0; })) continue;
         e = Edit{0, 0, {Put{"5th set of puzzles: animals", -1}}, Whole::kNone, 1, false};
+        e.restorable = true;
         break;
     }
     if (Add(s, e)) ++m;
@@ -566,6 +454,14 @@ const Family kFamilies[] = {
     {"edges", "mistakes at the first and last lines and next to gaps", Edges},
     {"title", "5Animals, a blank line, then the puzzles", TitleAsCategory},
     {"mixed", "the earlier instrument's mistakes, 0 to 4 at once", Mixed},
+    {"several", "2 to 6 independent mistakes in 20 to 300 puzzles", SeveralMistakes},
+    {"editor", "an editor's re-indent, sort lines or delete duplicate lines", EditorCommand},
+    {"export", "saved from a spreadsheet as CSV or TSV, or copied from a web page", Exported},
+    {"prefix", "list marks before the kind digit", ListPrefix},
+    {"keyboard", "a French keyboard's digits, shift held, caps lock", Keyboard},
+    {"control", "page breaks and control bytes", ControlBytes},
+    {"missing", "a puzzle missing two or three lines", LinesMissing},
+    {"joined3", "three to five lines joined by lone CRs or by nothing", ManyJoined},
 };
 const int kFamilyCount = sizeof kFamilies / sizeof kFamilies[0];
 

@@ -2,13 +2,9 @@
 // one family a row: each makes a pack of clean puzzles and its mistakes.
 #pragma once
 
-#include <random>
-
-#include "model.h"
+#include "pack.h"
 
 namespace oracle {
-
-using Rng = std::mt19937_64;
 
 struct Family {
   const char* name;

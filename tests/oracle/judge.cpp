@@ -10,82 +10,13 @@
 #include "memory_streams.h"
 #include "source/cleanup.h"
 #include "source/linetest.h"
+#include "trace.h"
 
 namespace oracle {
 
 namespace {
 
 using namespace velmofuzz;
-
-// A line as VelmoDB read it, and where it went.
-struct ReadLine {
-  std::string text;    // as read, up to its first NUL, without its line feed
-  std::size_t lead;    // blanks before the trimmed text
-  std::size_t trimmed;
-  int record;          // the record it went into; -1 none, -2 its puzzle was left incomplete at the end
-};
-
-// The real pass over a file, line by line.
-struct Trace {
-  unsigned long error = 0;  // the line VelmoDB stops at; 0 for none
-  std::vector<ReadLine> lines;
-  unsigned records = 0;
-  unsigned char lacking[5] = {};  // the kinds the puzzle incomplete at the end lacks
-  std::string tail;               // an unterminated last line, which VelmoDB ignores
-  std::string stored;             // the records, as the work file holds them
-};
-
-Trace RunVelmoDB(const std::string& bytes) {
-  static velmo::TextReader reader;
-  static Bytes source;
-  static Sink work;
-  velmo::StartText(reader, Point(source, bytes.data(), bytes.size()));
-  velmo::Collector c;
-  velmo::StartCollecting(c, Empty(work));
-  Trace t;
-  std::vector<std::size_t> collecting;
-  char buffer[velmo::kBufferSize];
-  unsigned long line = 0;
-  for (;;) {
-    velmo::SourceLine l;
-    const velmo::LineRead read = velmo::ReadSourceLine(reader, buffer, line, l);
-    if (read != velmo::LineRead::kLine) {
-      if (read == velmo::LineRead::kEnd) t.tail.assign(l.text ? l.text : "", l.taken);
-      break;
-    }
-    std::size_t length = l.length;
-    if (length > 0 && l.text[length - 1] == '\n') --length;
-    t.lines.push_back({std::string(l.text, length), l.lead, l.trimmed, -1});
-    int index = 0;
-    const velmo::LineVerdict v = velmo::TestLine(l.text + l.lead, l.trimmed, c.kinds.linecheck, index);
-    if (v == velmo::LineVerdict::kSkip) continue;
-    if (v != velmo::LineVerdict::kPuzzleLine) {
-      t.error = line;
-      break;
-    }
-    collecting.push_back(t.lines.size() - 1);
-    const velmo::StoreResult stored = velmo::AddPuzzleLine(c, index, l.text + l.lead + 1, l.trimmed - 1, line);
-    if (stored == velmo::StoreResult::kStored) {
-      for (std::size_t n : collecting) t.lines[n].record = static_cast<int>(c.records) - 1;
-      collecting.clear();
-    } else if (stored != velmo::StoreResult::kCollecting) {
-      t.error = line;
-      break;
-    }
-  }
-  for (std::size_t n : collecting) t.lines[n].record = -2;
-  for (int k = 0; k < 5; ++k) t.lacking[k] = !collecting.empty() && !c.kinds.linecheck[k];
-  t.records = c.records;
-  velmo::FlushRecords(c);
-  Flush(work);
-  t.stored.assign(work.data, work.size);
-  // The trace is the pass, line for line: the same stop and the same records.
-  const Pass pass = RunSourcePass(bytes.data(), bytes.size(), work);
-  Require(pass.records == t.records && (pass.result.end == velmo::PassEnd::kEndOfSource ? 0 : pass.result.line) == t.error &&
-              t.stored == std::string(work.data, work.size),
-          "the traced pass is VelmoDB's");
-  return t;
-}
 
 // The written puzzle a built line holds, -1 for none.
 int PuzzleOf(const Source& s, const Built& b, unsigned long line) {

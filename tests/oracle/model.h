@@ -37,6 +37,9 @@ struct Edit {
   Whole whole = Whole::kNone;
   int allowed = 1;  // diagnostics this mistake calls for at most
   bool regroups = false;  // it adds, removes or moves whole puzzle lines
+  // The file alone can undo it byte for byte: bytes put before a kind
+  // digit, lines joined, a line split, a whole line put in.
+  bool restorable = false;
 };
 
 struct Source {

@@ -12,7 +12,6 @@ Exits 77 (skipped) where chromium, chromedriver or selenium is missing
 (Debian: chromium chromium-driver python3-selenium)."""
 import os
 import sys
-import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -33,18 +32,19 @@ if not os.path.exists(sys.argv[1]):
 from harness import *  # noqa: E402,F401,F403
 import harness  # noqa: E402
 import cases_phrases, cases_boards, cases_build, cases_files, cases_question, cases_kept, cases_layout  # noqa: E402,E401
+import cases_storage  # noqa: E402
 
-AREAS = [cases_phrases, cases_boards, cases_build, cases_files, cases_question, cases_kept, cases_layout]
+AREAS = [cases_phrases, cases_boards, cases_build, cases_files, cases_question, cases_kept, cases_layout, cases_storage]
 
 try:
     # The listener sees what a page's worker asks for, loopback included.
     driver.get("about:blank")
     driver.execute_script("""const code = "fetch('http://127.0.0.1:8765/probe').catch(() => {});";
         new Worker(URL.createObjectURL(new Blob([code], {type: 'text/javascript'})));""")
-    for _ in range(100):
-        if any("127.0.0.1:8765/probe" in r for r in requests.seen):
-            break
-        time.sleep(0.05)
+    try:
+        harness.wait.until(lambda d: any("127.0.0.1:8765/probe" in r for r in requests.seen))
+    except Exception:
+        pass
     check(any("127.0.0.1:8765/probe" in r for r in requests.seen), "the listener sees a worker's request")
     requests.seen.clear()
 
@@ -79,7 +79,8 @@ try:
     driver.get("http://127.0.0.1:8766/velmodb.html")
     check(requests.served == ["GET http://127.0.0.1:8766/velmodb.html HTTP/1.1"], f"served: {requests.served}")
     by_id("phrases").send_keys("Place | Lake Geneva\n")
-    if wait_for("return document.querySelectorAll('#boards .board').length === 1", "a board from the server"):
+    if wait_for("return document.getElementById('phrases').value === 'Place | Lake Geneva\\n'", "the typed phrase") \
+            and idle() and wait_for("return document.querySelectorAll('#boards .board').length === 1", "a board from the server"):
         check(boards() == [want[1]], "the page works from a web server")
 
     # Nothing left the machine, and nothing went wrong.

@@ -9,8 +9,9 @@ def paging_keeps_focus():
     by_id("source").send_keys("".join(f"1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cat {i}\n"
                                       for i in range(30)))
     wait_for("return /of 30$/.test(document.getElementById('boards-range').textContent)", "30 boards")
+    idle()
     check(len(boards()) == 24, "a page of 24 boards is drawn")
-    by_id("boards-next").send_keys(Keys.ENTER)
+    press("boards-next", Keys.ENTER)
     check(by_id("boards-range").text == "Puzzles 25 to 30 of 30" and len(boards()) == 6, "the last page")
     check(driver.execute_script("return document.activeElement.id") == "boards-previous",
           "at the last page the focus is on Previous")
@@ -47,6 +48,7 @@ def board_to_its_source_lines():
             figure.find_element(By.CSS_SELECTOR, ".grid").click()
         else:
             figure.find_element(By.TAG_NAME, "button").send_keys(Keys.ENTER)
+        idle()
         wait_for("return document.activeElement.id === 'source'", "the source focused")
         chosen = driver.execute_script("""const a = document.getElementById('source');
             const line = (at) => a.value.slice(0, at).split('\\n').length;
@@ -64,12 +66,14 @@ def large_source_scrolled_by_keys():
                       for i in range(4000))
         by_id("open").send_keys(write("big.vdb", big))
         wait_for("return /of 4000$/.test(document.getElementById('boards-range').textContent)", "4000 boards")
+        idle()
         accessible("with a large source's boards beside the phrases")
-        by_id("boards-next").click()
+        click("boards-next")
         ActionChains(driver).send_keys(Keys.TAB).perform()
         before = driver.execute_script("return document.getElementById('boards').scrollTop;")
         ActionChains(driver).send_keys(Keys.PAGE_DOWN).perform()
-        time.sleep(0.5)
+        wait_for(f"return document.getElementById('boards').scrollTop > {before}", "the boards scrolled")
+        still()
         after = driver.execute_script("return document.getElementById('boards').scrollTop;")
         check(focused() == "boards" and after > before, f"Tab to the boards, Page Down scrolls them ({before} to {after})")
     finally:

@@ -18,13 +18,13 @@ def build_and_download():
     type_phrases()
     fill("description", DESCRIPTION)
     fill("filename", "pack")
-    by_id("build").click()
+    click("build")
     wait_for("return document.getElementById('summary').textContent.includes('puzzles written')", "the summary")
     summary = by_id("summary").text
     check("3 puzzles written." in summary and "- 75 bytes each." in summary, f"VelmoDB's summary: {summary!r}")
     link = by_id("download")
     check(link.get_attribute("download") == "pack.pdb", "the download is named pack.pdb")
-    link.click()
+    click(link)
     got = downloaded("pack.pdb")
     check(sha(got) == sha(native_db), f"the download is VelmoDB's database ({len(got)} bytes)")
 
@@ -40,7 +40,7 @@ def description_rule():
         check(by_id("description-note").text == said, f"the description {typed!r}: {by_id('description-note').text!r}")
     paste("phrases", PHRASES)
     fill("description", "Zagadka \u0417")
-    by_id("build").click()
+    click("build")
     if not wait_for("return document.getElementById('summary').textContent.includes('Description is invalid.')",
                     "the invalid description"):
         print(f"     the summary: {by_id('summary').text!r}")
@@ -52,7 +52,7 @@ def build_waits_and_withdraws():
     clearing the phrases removes exactly their puzzles."""
     fill("description", "Pasted")
     paste("phrases", "Place | Lake Geneva\nCity | Rome\n")
-    by_id("build").click()
+    click("build")
     wait_for("return document.getElementById('summary').textContent.includes('puzzles written')", "the pasted build")
     check("2 puzzles written." in by_id("summary").text, f"Build waits for the paste: {by_id('summary').text!r}")
     link = by_id("download")
@@ -72,7 +72,7 @@ def partial_build():
     wait_for("return document.querySelectorAll('#diagnostics li').length > 0", "the diagnostics")
     line = driver.execute_script("return document.querySelector('#diagnostics li').dataset.line;")
     fill("description", "Partial")
-    by_id("build").click()
+    click("build")
     wait_for("return document.getElementById('summary').textContent.includes('stopped at')", "the stopped build")
     check(f"VelmoDB stopped at line {line}" in by_id("summary").text and f"Invalid line length on line {line}!"
           in by_id("summary").text, f"the stopped build says where: {by_id('summary').text!r}")
@@ -80,7 +80,7 @@ def partial_build():
     check("partial" in link.text and link.get_attribute("download") == "mistake.pdb", f"marked partial: {link.text!r}")
     accessible("after a build with diagnostics")
     run_native("VelmoDB", ["mistake.vdb", "partial.pdb", "Partial"], work)
-    link.click()
+    click(link)
     with open(os.path.join(work, "partial.pdb"), "rb") as f:
         check(downloaded("mistake.pdb") == f.read(), "the partial database is VelmoDB's")
 
@@ -97,11 +97,11 @@ def full_pack_dropped():
     wait_for("return /of 65534$/.test(document.getElementById('boards-range').textContent)", "65534 boards")
     check(len(boards()) == 24, "only a page of boards is drawn")
     fill("description", "Big pack")
-    by_id("build").click()
+    click("build")
     wait_for("return document.getElementById('summary').textContent.includes('65534 puzzles written.')",
              "the big summary")
     print(f"     65534 puzzles opened, checked, drawn and built in {time.time() - started:.1f} s")
-    by_id("boards-next").send_keys(Keys.ENTER)
+    press("boards-next", Keys.ENTER)
     check(by_id("boards-range").text == "Puzzles 25 to 48 of 65534", "the next page, by keyboard")
 
 
@@ -147,17 +147,17 @@ def changes_while_building():
               if (program === 'VelmoDB' && args[1] !== 'preview.pdb') { velmo.run = run; change(); }
               return result;
             };""", change)
-        by_id("build").click()
+        click("build")
         wait_for("return document.getElementById('open-message').textContent.includes('Opened other.vdb')"
                  if what == "a dropped file" else
                  "return document.getElementById('summary').textContent.includes('changed while VelmoDB built')",
                  f"the build withdrawn after {what}")
-        time.sleep(0.5)
+        idle()
         link = by_id("download")
         check(not link.is_displayed() and link.get_attribute("href") is None,
               f"{what} changed while Build runs: no download ({by_id('summary').text!r})")
     # Built again after the last change (the phrases brought back): their database.
-    by_id("build").click()
+    click("build")
     wait_for("return !document.getElementById('download').hidden", "the build of what is shown")
     check("3 puzzles written." in by_id("summary").text, f"built again, what is shown: {by_id('summary').text!r}")
 

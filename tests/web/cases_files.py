@@ -13,9 +13,9 @@ def shown():
 def save_phrases_and_source():
     """Save phrases and Save source give the author's text as files."""
     type_phrases()
-    by_id("save-phrases").click()
+    click("save-phrases")
     check(downloaded("puzzles.txt") == PHRASES.encode("utf-8"), "Save phrases gives the phrases in UTF-8")
-    by_id("save-source").click()
+    click("save-source")
     check(downloaded("puzzles.vdb") == laid, "Save source gives the source as VelmoDB reads it")
 
 
@@ -24,6 +24,7 @@ def not_text_refused():
     the page never freezes meanwhile. Phrases saved as Windows-1252 get VelmoLayout's own word."""
     paste("phrases", "Place | Lake Geneva\n")
     wait_for("return document.getElementById('source').value.includes('Lake Geneva')", "the phrase's source")
+    idle()
     kept = shown()
     rng = __import__("random").Random(7)
     photo = b"\x89PNG\r\n\x1a\n" + bytes(rng.getrandbits(8) for _ in range(500_000))
@@ -38,6 +39,7 @@ def not_text_refused():
     by_id("open").send_keys(write("latin.txt", "People | \u00dcber Caf\u00e9\n".encode("cp1252")))
     wait_for("return document.getElementById('open-message').textContent.includes('latin.txt is not opened')",
              "the Windows-1252 phrases refused")
+    idle()
     said = by_id("open-message").text
     check("latin.txt:1: error: invalid UTF-8 in the phrase at column 10 (byte 0xDC); save the file as UTF-8" in said,
           f"VelmoLayout says how to save the phrases: {said!r}")
@@ -55,17 +57,18 @@ def long_file_names():
         by_id("filename").send_keys(typed)
         # Letters typed through the input method may land after the keystrokes return.
         wait_for(f"return document.getElementById('filename').value === {json.dumps(typed)}", "the typed name")
-        by_id("build").click()
+        click("build")
         wait_for("return !document.getElementById('download').hidden", "the long-named build")
         link = by_id("download")
         name = link.get_attribute("download")
         check(name == kept + ".pdb" and "shortened" in by_id("summary").text
               and f"first {len(kept)} characters" in by_id("filename-note").text,
               f"a name of {len(typed.encode())} bytes shortened to {len(name.encode())}: {by_id('filename-note').text!r}")
-        link.click()
+        click(link)
         check(len(downloaded(kept + ".pdb")) == 96 + 83, "and the database saved")
     by_id("filename").clear()
     by_id("filename").send_keys("\u00e9" * 120)
+    wait_for("return document.getElementById('filename').value === '\u00e9'.repeat(120)", "the typed name")
     check(by_id("filename-note").text == "", "a name that fits is not shortened")
 
 
@@ -73,6 +76,7 @@ def database_opened():
     """A database opened: VelmoDump's source and its boards; one VelmoDump refuses, its message."""
     by_id("open").send_keys(os.path.join(work, "native.pdb"))
     wait_for("return document.getElementById('open-message').textContent.includes('native.pdb')", "the dump")
+    idle()
     dumped = run_native("VelmoDump", ["native.pdb"], work).stdout
     check(value_of("source").encode("cp1252") == dumped, "a database opens as VelmoDump's source")
     wait_for("return document.querySelectorAll('#boards .board').length === 3", "the dumped boards")
@@ -99,14 +103,15 @@ def databases_rebuilt():
             original = f.read()
         by_id("open").send_keys(os.path.join(work, f"{file}.pdb"))
         wait_for(f"return document.getElementById('open-message').textContent.includes('{file}.pdb')", f"{file}.pdb")
+        idle()
         if shown:
             check(value_of("description") == shown, f"{file}: the description shown {value_of('description')!r}")
         if file == "raetsel":
             check(value_of("description") == name.decode("cp1252") and name.decode("cp1252") in by_id("open-message").text,
                   f"the name as the handheld shows it: {by_id('open-message').text!r}")
-        by_id("build").click()
+        click("build")
         wait_for("return !document.getElementById('download').hidden", f"{file} rebuilt")
-        by_id("download").click()
+        click("download")
         check(downloaded(f"{file}.pdb") == original, f"{file}.pdb ({name!r}) opened and built again: the same bytes")
     check("line break" in by_id("description-note").text, f"the line break told: {by_id('description-note').text!r}")
 
@@ -123,11 +128,13 @@ def phrase_line_ends():
           "CR LF phrases laid out as VelmoLayout lays them out")
     paste("phrases", "Sea | North Sea\n")
     wait_for("return document.querySelectorAll('#boards .board').length === 1", "the typed phrase")
+    idle()
     kept = shown()
     by_id("open").send_keys(write("returns.txt", phrases.replace(b"\n", b"\r")))
     wait_for("return document.getElementById('open-message').textContent.includes('returns.txt is not opened')",
              "the returns refused")
     said = by_id("open-message").text
+    idle()
     check(said == "returns.txt is not opened as phrases: returns.txt:1: error: control character U+000D in the "
                   "phrase at column 20", f"VelmoLayout's refusal: {said!r}")
     check(shown() == kept and len(boards()) == 1, "and nothing changes")
@@ -139,6 +146,7 @@ def dropped_files():
     paths = [write("first.vdb", laid), write("second.txt", PHRASES), os.path.join(work, "native.pdb")]
     drop(*paths)
     wait_for("return document.querySelectorAll('#boards .board').length === 3", "the first file's boards")
+    idle()
     said = by_id("open-message").text
     check(said.startswith("Opened first.vdb as puzzle source. Not opened: second.txt, native.pdb.")
           and value_of("source").encode("cp1252") == laid and value_of("phrases") == "",
@@ -148,6 +156,7 @@ def dropped_files():
     drop(gone, before=lambda: os.remove(gone))
     wait_for("return document.getElementById('open-message').textContent.includes('gone.vdb is not opened')",
              "the unreadable file refused")
+    idle()
     check("could not read it" in by_id("open-message").text and shown() == kept,
           f"an unreadable file is named, and nothing changes: {by_id('open-message').text!r}")
 
@@ -164,10 +173,12 @@ def large_source_opened():
     size = os.path.getsize(path)
     gap = longest_frame_while(lambda: by_id("open").send_keys(path) or wait_for(
         "return /of 65534$/.test(document.getElementById('boards-range').textContent)", "65534 boards"))
+    idle()
     print(f"     {size / 1e6:.0f} MB opened, longest frame {gap:.0f} ms")
     check(f"({size} bytes)" in by_id("source-note").text and by_id("diagnostics-count").text == "No problem found.",
           f"the {size // 1000000} MB source opened whole: {by_id('source-note').text!r}")
-    by_id("start-afresh").click()
+    click("start-afresh")
+    idle()
 
 
 def many_warnings():
@@ -176,10 +187,12 @@ def many_warnings():
                                        f"4**************\n5Cat {i}\n" for i in range(65534)))
     by_id("open").send_keys(path)
     wait_for("return /of 65534$/.test(document.getElementById('boards-range').textContent)", "65534 boards")
+    idle()
     listed = driver.execute_script("return document.querySelectorAll('#diagnostics li').length;")
     check(listed == 1000 and by_id("diagnostics-count").text == "0 errors, 131068 warnings, the first 1000 shown.",
           f"{listed} listed: {by_id('diagnostics-count').text!r}")
-    by_id("start-afresh").click()
+    click("start-afresh")
+    idle()
 
 
 def lone_returns():
@@ -187,13 +200,15 @@ def lone_returns():
     until converted, and then read as the text area shows it."""
     by_id("open").send_keys(write("returns.vdb", laid.replace(b"\n", b"\r")))
     wait_for("return !document.getElementById('convert-returns').hidden", "the returns flagged")
+    idle()
     check(by_id("source").get_attribute("readonly") is not None and "carriage return" in by_id("source-note").text,
           "a source of lone returns is flagged and kept from edits")
     check(wait_for("return document.getElementById('diagnostics-count').textContent !== '' && "
                    "document.querySelectorAll('#boards .board').length === 0", "no board"),
           "and built as VelmoDB reads it: no puzzle")
-    by_id("convert-returns").click()
+    click("convert-returns")
     wait_for("return document.querySelectorAll('#boards .board').length === 3", "the converted boards")
+    idle()
     check(by_id("source").get_attribute("readonly") is None, "converted, it can be edited")
 
 

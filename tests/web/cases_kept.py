@@ -8,6 +8,7 @@ def reload_and_new_tab():
     type_phrases()
     driver.refresh()
     if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the boards after a reload"):
+        settled()
         check(value_of("phrases") == PHRASES and boards() == want, "a reload keeps the phrases and their boards")
     check("back" in by_id("work-note").text and by_id("start-afresh").is_displayed(),
           f"the page says the work is back: {by_id('work-note').text!r}")
@@ -15,6 +16,7 @@ def reload_and_new_tab():
     driver.switch_to.new_window("tab")
     driver.get("file://" + page)
     if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the boards in a new tab"):
+        settled()
         check(value_of("phrases") == PHRASES, "a new tab brings the phrases back")
     driver.close()
     driver.switch_to.window(first_tab)
@@ -23,18 +25,19 @@ def reload_and_new_tab():
 def start_afresh():
     """Starting afresh clears the work and what the browser keeps of it, and offers it back until the page is left."""
     type_phrases()
-    by_id("start-afresh").click()
+    click("start-afresh")
     wait_for("return document.querySelectorAll('#boards .board').length === 0", "a fresh page")
+    idle()
     check(value_of("phrases") == "" and value_of("source") == "" and by_id("bring-back").is_displayed(),
           "starting afresh clears the work, and offers it back")
     check(driver.execute_script("return document.activeElement.id") == "bring-back", "the focus on the way back")
-    by_id("bring-back").click()
+    click("bring-back")
     if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the boards brought back"):
+        idle()
         check(value_of("phrases") == PHRASES and boards() == want, "Bring back gives the phrases and their boards")
-    by_id("start-afresh").click()
+    click("start-afresh")
     driver.refresh()
     settled()
-    time.sleep(0.5)
     check(value_of("phrases") == "" and by_id("work-note").text == "", "after starting afresh, nothing comes back")
 
 
@@ -43,6 +46,7 @@ def two_tabs():
     closed comes back in the next new tab."""
     first_pack, second_pack = "Place | Lake Geneva\n", "City | Rome\nCity | Paris\n"
     paste("phrases", first_pack)
+    idle()  # kept, for the new tab to find
     first = driver.current_window_handle
     new_tab()
     check(value_of("phrases") == first_pack, f"a new tab shows the open tab's work: {value_of('phrases')!r}")
@@ -62,6 +66,7 @@ def two_tabs():
     driver.switch_to.window(first)
     driver.close()
     driver.switch_to.window(second)
+    let_go()
     new_tab()
     check(value_of("phrases") == first_pack + "Sea | North Sea\n",
           f"the closed tab's work in a new tab: {value_of('phrases')!r}")
@@ -74,7 +79,7 @@ def two_tabs():
 def duplicated_tab():
     """A tab whose identity is copied (a duplicated tab) shows the work, and keeps its own from then on."""
     paste("phrases", "Place | Lake Geneva\n")
-    time.sleep(0.5)  # kept, as the browser's own Duplicate, which hides the tab, would have it
+    idle()  # kept, as the browser's own Duplicate, which hides the tab, would have it
     driver.execute_script("window.open(location.href)")  # opened from the page: sessionStorage copied
     first = driver.current_window_handle
     driver.switch_to.window([h for h in driver.window_handles if h != first][0])
@@ -94,6 +99,7 @@ def closed_at_once():
     """A source typed and its tab closed within 100 ms of the last keystroke: the keystrokes are kept."""
     typed = "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n"
     by_id("source").send_keys(typed)
+    idle()
     wait_for("return document.querySelectorAll('#boards .board').length === 1", "the typed board")
     page_tab = driver.current_window_handle
     driver.switch_to.new_window("tab")
@@ -123,11 +129,12 @@ def storage_full():
     kept in the tab, the page says closing it loses it, and Start afresh then Bring back gives it back."""
     driver.execute_script(FILL)
     paste("phrases", PHRASES)
-    wait_for("return document.getElementById('work-note').textContent.includes('closing it loses')", "the note")
-    check("in this tab only" in by_id("work-note").text, f"storage full, said: {by_id('work-note').text!r}")
-    by_id("start-afresh").click()
-    by_id("bring-back").click()
+    wait_for("return document.getElementById('unkept-said').textContent.includes('closing it loses')", "the note")
+    check("in this tab only" in by_id("unkept-said").text, f"storage full, said: {by_id('unkept-said').text!r}")
+    click("start-afresh")
+    click("bring-back")
     if wait_for("return document.querySelectorAll('#boards .board').length === 3", "the boards back"):
+        idle()
         check(value_of("phrases") == PHRASES and value_of("source").encode("cp1252") == laid,
               "what was on screen comes back, not older stored work")
     driver.execute_script("for (const k of Object.keys(localStorage)) if (k.startsWith('filler.')) localStorage.removeItem(k);")
@@ -137,12 +144,13 @@ def storage_full():
     wait_for("return /of 61000$/.test(document.getElementById('boards-range').textContent)", "61000 boards")
     paste("phrases", "Place | Lake Geneva\n")
     wait_for("return !document.getElementById('replace-ask').hidden", "the question over the large source")
-    wait_for("return document.getElementById('work-note').textContent.includes('too large')", "the note")
-    check("closing the tab loses it" in by_id("work-note").text, f"a large source, said: {by_id('work-note').text!r}")
-    by_id("start-afresh").click()
+    wait_for("return document.getElementById('unkept-said').textContent.includes('too large')", "the note")
+    check("closing the tab loses it" in by_id("unkept-said").text, f"a large source, said: {by_id('unkept-said').text!r}")
+    click("start-afresh")
     wait_for("return document.getElementById('boards-range').textContent === 'No puzzle yet.'", "a fresh page")
-    by_id("bring-back").click()
+    click("bring-back")
     wait_for("return /of 61000$/.test(document.getElementById('boards-range').textContent)", "61000 boards back")
+    idle()
     check(driver.execute_script("return document.getElementById('source').readOnly") and
           value_of("phrases") == "Place | Lake Geneva\n", "the large source and the phrases come back")
 
@@ -151,7 +159,7 @@ def description_with_large_source():
     """Typing in the description with a 4.1 MB source loaded stores the source no more: only what changed."""
     drop(write("kept.vdb", big_source(54000)))
     wait_for("return /of 54000$/.test(document.getElementById('boards-range').textContent)", "54000 boards")
-    time.sleep(1)  # its first save
+    idle()  # its first save
     driver.execute_script("""window.velmoLargeWrites = 0; const set = Storage.prototype.setItem;
         Storage.prototype.setItem = function (k, v) { if (String(v).length > 1e6) ++window.velmoLargeWrites;
           return set.call(this, k, v); };""")
@@ -160,7 +168,7 @@ def description_with_large_source():
     def type_slowly():
         for ch in " pack":
             field.send_keys(ch)
-            time.sleep(0.4)  # a pause, and its save
+            idle()  # a pause, and its save
 
     gap = longest_frame_while(type_slowly)
     print(f"     longest frame while typing in the description beside a 4.1 MB source: {gap:.0f} ms")

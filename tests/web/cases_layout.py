@@ -10,14 +10,14 @@ from harness import *  # noqa: F401,F403
 
 def screenshots():
     type_phrases()
-    by_id("build").click()
+    click("build")
     wait_for("return !document.getElementById('download').hidden", "the build")
     for name in ("light", "dark"):
         scheme(name)
         for width, height in ((320, 1100), (360, 740), (1280, 800), (1920, 1080)):
             viewport(width, height)
             driver.execute_script("window.scrollTo(0, 0);")
-            time.sleep(0.3)
+            still()
             overflow = driver.execute_script("return document.documentElement.scrollWidth > "
                                              "document.documentElement.clientWidth;")
             check(not overflow, f"no sideways scrolling at {width} px")
@@ -38,17 +38,23 @@ def boards_beside_phrases():
     try:
         paste("phrases", "".join(f"Cat {i} | Word {i} of many\n" for i in range(1, 41)))
         wait_for("return /of 40$/.test(document.getElementById('boards-range').textContent)", "40 boards")
+        idle()
         area = by_id("phrases")
         area.click()
         area.send_keys(Keys.CONTROL, Keys.END)
         area.send_keys("Sea | North Sea")
         wait_for("return !!document.querySelector('#boards .board[data-category=\"Sea\"]')", "the typed line's board")
+        idle()
+        still()
         sea = driver.find_element(By.CSS_SELECTOR, "#boards .board[data-category='Sea']")
         check(in_view(sea) and in_view(area), "the board of the 41st line is in view beside the phrase box")
         check(by_id("boards-range").text == "Puzzles 25 to 41 of 41", f"on its page: {by_id('boards-range').text!r}")
         # Back on an earlier line, its board again.
         driver.execute_script("const a = document.getElementById('phrases'); a.setSelectionRange(3, 3);")
         area.send_keys(Keys.ARROW_RIGHT)
+        wait_for("return !!document.querySelector('#boards .board[data-category=\"Cat 1\"]')", "the first line's board")
+        idle()
+        still()
         first = driver.find_element(By.CSS_SELECTOR, "#boards .board[data-category='Cat 1']")
         check(in_view(first) and in_view(area), "and the first line's board, once the caret is back on it")
     finally:
@@ -61,11 +67,14 @@ def boards_on_a_phone():
     viewport(360, 740)
     try:
         type_phrases()
+        idle()
         caret = driver.execute_script("return document.getElementById('phrases').selectionStart;")
-        by_id("to-boards").click()
+        click("to-boards")
+        still()
         board = driver.find_element(By.CSS_SELECTOR, "#boards .board")
         check(in_view(board), "See the boards brings them into view")
-        by_id("to-phrases").click()
+        click("to-phrases")
+        still()
         check(focused() == "phrases" and in_view(by_id("phrases")) and caret ==
               driver.execute_script("return document.getElementById('phrases').selectionStart;"),
               f"Back to the phrases puts the focus on the caret where it was ({focused()})")
@@ -143,6 +152,7 @@ def rings_unclipped():
     def diagnostics():
         paste("source", "".join(f"// {i}\n7\n" for i in range(60)))
         wait_for("return document.querySelectorAll('#diagnostics li').length === 60", "60 diagnostics")
+        idle()
 
     viewport(1280, 800)
     try:
@@ -162,7 +172,7 @@ def rings_unclipped():
                 continue
             if key:
                 ActionChains(driver).send_keys(key).perform()
-            time.sleep(0.2)
+            still()
             colour, sides = ring()
             off = [i for i, side in enumerate(sides) if max(abs(a - b) for a, b in zip(side, colour)) > 48]
             check(off == [], f"the focus ring of {what} shows on every side {sides} (ring {colour})")
@@ -178,12 +188,12 @@ def text_follows_text_size():
                      [...e.childNodes].some(n => n.nodeType === 3 && n.textContent.trim()))
         .map(e => [e.id || `${e.tagName.toLowerCase()}.${e.className}`, parseFloat(getComputedStyle(e).fontSize)]);""")  # noqa: E731
     type_phrases()
-    by_id("build").click()
+    click("build")
     wait_for("return !document.getElementById('download').hidden", "the build")
     before = sizes()
     driver.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": 32, "fixed": 26}})
     try:
-        time.sleep(0.3)
+        still()
         after = sizes()
         fixed = sorted({name for (name, was), (_, now) in zip(before, after) if now < 1.5 * was})
         check(len(before) == len(after) > 50 and fixed == [], f"every text grows with the text size: {fixed}")
@@ -209,7 +219,7 @@ def focus_stays_on_a_control():
               f"({during}, then {focused()})")
     by_id("open").send_keys(write("returns.vdb", laid.replace(b"\n", b"\r")))
     wait_for("return !document.getElementById('convert-returns').hidden", "the returns flagged")
-    by_id("convert-returns").send_keys(Keys.ENTER)
+    press("convert-returns", Keys.ENTER)
     check(focused() != "body", f"Enter on #convert-returns keeps the focus on a control ({focused()})")
 
 

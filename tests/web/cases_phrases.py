@@ -1,5 +1,7 @@
 """Phrases typed and laid out by VelmoLayout, and the source's problems as
 VelmoCheck reports them."""
+import json
+
 from harness import *  # noqa: F401,F403
 
 
@@ -21,7 +23,7 @@ def line_being_typed():
     driver.execute_script("const a = document.getElementById('phrases'); a.focus();"
                           "a.setSelectionRange(a.value.length, a.value.length);")
     area.send_keys("Still typing")
-    time.sleep(1.0)
+    idle()  # laid out at the pause
     refused_lines = lambda: driver.execute_script(  # noqa: E731
         "return [...document.querySelectorAll('#phrase-errors button')].map(b => b.dataset.line);")
     check(refused_lines() == ["3"], f"the line being typed is not refused yet: {refused_lines()}")
@@ -56,7 +58,7 @@ def diagnostics_and_caret():
         severity, text = rest.strip().split(": ", 1)
         expect.append([l, c, severity, f"{l}:{c} {severity} {text}"])
     check(listed == expect, f"VelmoCheck's diagnostics: {listed}")
-    driver.find_element(By.CSS_SELECTOR, "#diagnostics button").click()
+    click(driver.find_element(By.CSS_SELECTOR, "#diagnostics button"))
     caret = driver.execute_script("""const s = document.getElementById('source');
         const before = s.value.slice(0, s.selectionStart).split('\\n');
         return [document.activeElement.id, before.length, before[before.length - 1].length + 1];""")
@@ -70,7 +72,8 @@ def typed_character_lacking():
     typed = "1**************\n2**Morning*Te\u03a9\n3*On The Porch!\n4**************\n5Daily Ritual\n"
     by_id("source").clear()
     by_id("source").send_keys(typed)
-    wait_for("return document.querySelectorAll('#diagnostics li').length > 0", "the typed character's error")
+    wait_for(f"return document.getElementById('source').value === {json.dumps(typed)}", "the typed source")
+    idle()
     first = driver.execute_script("""const li = document.querySelector('#diagnostics li');
         return [li.dataset.line, li.dataset.column, li.dataset.severity, li.textContent];""")
     check(first[:3] == ["2", "14", "error"] and "'\u03a9' (U+03A9) has no cell on the handheld" in first[3],
@@ -84,7 +87,8 @@ def diagnostics_one_tab_stop():
     by_id("source").clear()
     by_id("source").send_keys("".join(f"// {i}\n7\n" for i in range(60)))
     wait_for("return document.querySelectorAll('#diagnostics li').length === 60", "60 diagnostics")
-    by_id("source").click()
+    idle()
+    click("source")
     presses = 0
     while driver.execute_script("return document.activeElement.id") != "build" and presses < 100:
         driver.switch_to.active_element.send_keys(Keys.TAB)
@@ -102,7 +106,7 @@ def tab_out_to_refusals():
     type_phrases()
     area = by_id("phrases")
     area.send_keys("still broken")
-    time.sleep(1.0)
+    idle()  # laid out at the pause
     area.send_keys(Keys.TAB)
     wait_for("return document.querySelectorAll('#phrase-errors button').length === 2", "both refusals")
     where = driver.execute_script("return document.activeElement.closest('#phrase-errors') ? "

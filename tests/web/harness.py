@@ -1,53 +1,25 @@
 """What the page's cases share: headless chromium with the page open, the
-helpers a case uses as a person uses the page, and the native programs'
-output to compare with. Imported once by browser.py, which starts it; each
-case starts on the page freshly opened, with nothing kept.
+helpers a case uses as a person uses the page, and (from fixture.py) the
+native programs' output to compare with. Imported once by browser.py, which
+starts it; each case starts on the page freshly opened, with nothing kept.
 
     browser.py VELMODB_HTML NATIVE_BUILD_DIR OUT_DIR"""
-import hashlib
+import json
 import os
 import shutil
-import subprocess
-import sys
-import tempfile
 import time
 
 import chromium
+from fixture import *  # noqa: F401,F403
 
 from selenium.webdriver.common.by import By  # noqa: F401 (for the cases)
 from selenium.webdriver.common.keys import Keys  # noqa: F401 (for the cases)
 from selenium.webdriver.support.ui import WebDriverWait
 
-page, native, out = (os.path.abspath(a) for a in sys.argv[1:4])
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def run_native(program, args, cwd, stdin=None):
-    return subprocess.run([os.path.join(native, program), *args], cwd=cwd, input=stdin, capture_output=True)
-
-
-work = tempfile.mkdtemp(prefix="velmodb-browser-")
-downloads = os.path.join(work, "downloads")
-os.makedirs(downloads)
-os.makedirs(out, exist_ok=True)
 requests = chromium.Requests()
 driver = chromium.start(downloads, requests)
 wait = WebDriverWait(driver, 120, poll_frequency=0.05)
 by_id = lambda name: driver.find_element(By.ID, name)  # noqa: E731
-
-
-def write(name, data):
-    """A file of the case's own in the work folder, for the picker or a drop; its path."""
-    path = os.path.join(work, name)
-    with open(path, "wb" if isinstance(data, bytes) else "w", **({} if isinstance(data, bytes) else {"encoding": "utf-8"})) as f:
-        f.write(data)
-    return path
 
 
 def boards():
@@ -64,18 +36,40 @@ def wait_for(script, what):
         return False
 
 
-def sha(data):
-    return hashlib.sha256(data).hexdigest()
+# The page's own word that it is done: open, nothing in flight, nothing
+# waiting for a pause in typing, no build running.
+IDLE = ("return document.documentElement.dataset.ready !== undefined && "
+        "!document.documentElement.hasAttribute('data-busy') && !document.querySelector('#build[aria-busy]');")
+
+
+def idle():
+    """Waits until the page has done all it was given; a check of what did not happen needs it."""
+    return wait_for(IDLE, "the page to be idle")
+
+
+def ready(name):
+    """The control, once it is shown and enabled, as a person waits to see it before using it."""
+    def usable(d):
+        e = d.find_element(By.ID, name) if isinstance(name, str) else name
+        return e if e.is_displayed() and e.is_enabled() and e.get_attribute("aria-disabled") != "true" else None
+    return wait.until(usable)
+
+
+def click(name):
+    ready(name).click()
+
+
+def press(name, *keys):
+    ready(name).send_keys(*keys)
 
 
 def downloaded(name):
     """The bytes of a finished download, which is then removed, so that a later one of the name is not renamed."""
     target = os.path.join(downloads, name)
-    for _ in range(200):
-        if os.path.exists(target) and not os.path.exists(target + ".crdownload"):
-            break
-        time.sleep(0.05)
-    if not os.path.exists(target):
+    try:
+        wait.until(lambda d: os.path.exists(target) and not os.path.exists(target + ".crdownload"))
+    except Exception:
+        check(False, f"waited for the download of {name}")
         return b""
     with open(target, "rb") as f:
         data = f.read()
@@ -137,17 +131,26 @@ def longest_frame_while(action):
           if (!window.velmoStop) requestAnimationFrame(tick); };
         window.velmoStop = false; requestAnimationFrame(tick);""")
     action()
-    time.sleep(0.3)
-    return driver.execute_script("window.velmoStop = true; return window.velmoGap;")
+    idle()
+    # Two more frames: the last of the action's work painted.
+    return driver.execute_async_script("""const done = arguments[arguments.length - 1];
+        requestAnimationFrame(() => requestAnimationFrame(() => { window.velmoStop = true; done(window.velmoGap); }));""")
 
 
-def blank(row):
-    return row.replace("*", " ")
+def still():
+    """Waits until a frame is painted with nothing scrolling: the page as it comes to rest after a
+    scroll, a focus moved or a size changed."""
+    driver.execute_async_script("""const done = arguments[arguments.length - 1];
+        const at = () => JSON.stringify([scrollX, scrollY, ...[...document.querySelectorAll('*')]
+          .filter(e => e.scrollTop || e.scrollLeft).map(e => [e.scrollTop, e.scrollLeft])]);
+        let last = null;
+        const step = () => { const now = at(); if (now === last) done(); else { last = now; requestAnimationFrame(step); } };
+        requestAnimationFrame(step);""")
 
 
 def settled():
     """The page open and done with its first work: the kept work restored, or nothing to restore."""
-    return wait_for("return document.documentElement.dataset.ready !== undefined", "the page to open")
+    return wait_for(IDLE, "the page to open")
 
 
 def fresh():
@@ -157,32 +160,11 @@ def fresh():
         driver.close()
     driver.switch_to.window(driver.window_handles[0])
     driver.get("file://" + page)
+    # Settled first: a save still due would keep the last case's work again as the page is left.
+    settled()
     driver.execute_script("localStorage.clear(); sessionStorage.clear();")
     driver.refresh()
     settled()
-
-
-# Three phrases, one refused, and what the programs make of them natively:
-# VelmoLayout's source, its boards as stored, and VelmoDB's database of it.
-PHRASES = ("Daily Ritual | Morning tea on the porch!\n"
-           "Place | Lake Geneva\n"
-           "broken line\n"
-           "City | New\u00a0York is big\n")
-write("phrases.txt", PHRASES)
-laid = run_native("VelmoLayout", ["phrases.txt"], work).stdout
-write("pack.vdb", laid)
-DESCRIPTION = "Caf\u00e9 \u20ac pack"
-# Windows-1252 as the Windows build stores it: the native run gets those bytes.
-run_native("VelmoDB", ["pack.vdb", "native.pdb", DESCRIPTION.encode("cp1252")], work)
-with open(os.path.join(work, "native.pdb"), "rb") as f:
-    native_db = f.read()
-_stored = [
-    (["**************", "*morning*tea**", "on*the*porch!*", "**************"], "Daily Ritual"),
-    (["**************", "*lake*geneva**", "**************", "**************"], "Place"),
-    (["**************", "***new*york***", "****is*big****", "**************"], "City"),
-]
-want = [["\n".join("*" + blank(r[1:13]) + "*" if i in (0, 3) else blank(r) for i, r in enumerate(rows)), cat]
-        for rows, cat in _stored]
 
 
 def type_phrases():
@@ -190,7 +172,9 @@ def type_phrases():
     area = by_id("phrases")
     area.click()
     area.send_keys(PHRASES)
-    return wait_for("return document.querySelectorAll('#boards .board').length === 3", "three boards")
+    # Three boards show before the last line is whole: the whole text, and the page done with it.
+    return wait_for(f"return document.getElementById('phrases').value === {json.dumps(PHRASES)}", "the typed phrases") \
+        and wait_for("return document.querySelectorAll('#boards .board').length === 3", "three boards") and idle()
 
 
 def viewport(width, height):
@@ -200,7 +184,11 @@ def viewport(width, height):
     else:
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
-    time.sleep(0.2)
+    # Laid out again at that size, and a frame painted.
+    driver.execute_async_script("""const [w, done] = [arguments[0], arguments[arguments.length - 1]];
+        const step = () => (w === null || innerWidth === w) ? requestAnimationFrame(() => requestAnimationFrame(done))
+                                                            : requestAnimationFrame(step);
+        step();""", width)
 
 
 def scheme(name):
@@ -234,6 +222,12 @@ def big_source(puzzles):
         word = "".join(chr(97 + (i // 26 ** k) % 26) for k in range(4))
         out.append(f"1**************\n2***{word}*{word}**\n3*On The Porch!\n4**************\n5Cat {i}\n")
     return "".join(out)
+
+
+def let_go():
+    """Waits, in a tab of the page, until the tabs closed have let go of their locks: only the open tabs' are held."""
+    wait_for(f"return navigator.locks.query().then(s => s.held.length <= {len(driver.window_handles)})",
+             "the closed tabs to let go")
 
 
 def new_tab():

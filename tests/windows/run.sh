@@ -33,6 +33,10 @@ for program in VelmoDB VelmoDump VelmoCheck VelmoLayout; do
     exit 1
   fi
 done
+# The console's reader, a test tool of its own: no program links it.
+probe=$build/console_probe.exe
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -municode -static -o "$probe" \
+  "$src/tests/windows/console_probe.cpp"
 
 # Wine's prefix (about 700 MB) is made once and kept outside the build
 # folder, for every build and run to reuse.
@@ -63,5 +67,7 @@ export VELMODB_BIN=$build/VelmoDB.exe VELMODUMP_BIN=$build/VelmoDump.exe VELMOLA
 . "$src/tests/support/shards.sh"
 status=0
 run_shards "$e2e" "$build" || status=1
+# shellcheck disable=SC2086 # the runner is words
+"$src/tests/windows/console.sh" "$build" "$probe" $runner || status=1
 wineserver -k 2>/dev/null || true
 [ "$status" -eq 0 ] || { echo "FAIL: the Windows programs differ"; exit 1; }

@@ -1,0 +1,50 @@
+// --fix and --diff: a file's machine-applicable fixes gathered, a set of
+// them that do not overlap made, and the file checked again, round after
+// round until it offers none, so that a second run changes nothing.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "check/checker.h"
+
+namespace velmo {
+
+// A file's bytes, whole.
+using Bytes = std::string;
+
+// Reads the rest of `in`; false where it could not be read (errno says why).
+bool ReadAll(std::FILE* in, Bytes& out);
+
+// Checks `bytes` as the file `name`; false where no temporary file to read
+// them from could be had (errno says why).
+bool CheckBytes(const Bytes& bytes, const char* name, CheckSpace& space, Reporter& reporter, CheckResult& result);
+
+// `source` with its machine-applicable fixes made (`made` of them); false as CheckBytes.
+bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made);
+
+enum class FixEnd {
+  kFixed,      // the fixed file replaced the file
+  kUnchanged,  // no fix to make
+  kLink,       // a symbolic link, left alone
+  kChanged,    // the file changed while it was fixed: left alone
+  kFailed,     // it could not be read, or the fixed file not written (errno says why)
+};
+
+// The seam a test uses: runs once the fixed file is written beside the
+// file, before the file is read again to see that it has not changed and
+// is replaced.
+struct FixHooks {
+  void (*beforeReplace)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
+// Fixes the file `path` in place: the fixed bytes written to a new file in
+// its folder, with its permissions, that replaces it by an atomic rename,
+// never through a symbolic link, and only where the file still holds what
+// was read. What is left is then reported to `reporter` (`left`), or for
+// a file not replaced, what it holds.
+FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsigned long& made, CheckResult& left,
+                  FixHooks hooks = {});
+
+}  // namespace velmo

@@ -1,0 +1,295 @@
+// VelmoCheck's fixes as data: each fix's edits in --format=json (and SARIF),
+// the machine-applicable ones applied by --fix and written by --diff.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "check/fixing.h"
+#include "harness.h"
+#include "os/memory.h"
+
+namespace velmotest {
+namespace {
+
+const std::string kRows = "2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n";
+const std::string kClean = "1**************\n" + kRows;
+
+// One JSON line of in.vdb; `column` 0 for none; `edit` the one
+// machine-applicable fix's edit as start, end and text, or empty for none.
+std::string Json(unsigned long line, int column, int end, const char* severity, const std::string& message,
+                 const std::string& edit = "") {
+  std::string out = "{\"file\":\"in.vdb\",\"line\":" + std::to_string(line);
+  out += column > 0 ? ",\"column\":" + std::to_string(column) + ",\"end_column\":" + std::to_string(end)
+                    : ",\"column\":null,\"end_column\":null";
+  out += ",\"severity\":\"" + std::string(severity) + "\",\"message\":\"" + message + "\",\"fixes\":[";
+  if (!edit.empty()) out += "{\"applicability\":\"machine-applicable\",\"edits\":[{" + edit + "}]}";
+  return out + "],\"notes\":[]}\n";
+}
+
+std::string Edit(int start, int end, const std::string& text) {
+  return "\"start\":" + std::to_string(start) + ",\"end\":" + std::to_string(end) + ",\"text\":\"" + text + "\"";
+}
+
+struct FixCase {
+  const char* why;
+  std::string source;
+  std::string json;   // --format=json
+  std::string fixed;  // the file after --fix
+};
+
+const char kNotAKind[] = "is not a line kind: puzzle lines start with 1 to 5, comments with //";
+
+// One source for each fix VelmoCheck decides, and where its bytes lie.
+const std::vector<FixCase>& FixCases() {
+  static const std::vector<FixCase> cases = {
+      {"a byte-order mark", "\xEF\xBB\xBF" + kClean,
+       Json(1, 1, 2, "error",
+            "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without it, "
+            "as Windows-1252",
+            Edit(0, 3, "")),
+       kClean},
+      {"a blank last cell that trimming took", "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n",
+       Json(4, 15, 16, "error", "row 4 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')",
+            Edit(62, 63, "*")),
+       kClean},
+      {"the same, a tab, in a file of CR LF line ends: offsets count the returns",
+       "1**************\r\n2**Morning*Tea*\r\n3*On The Porch!\r\n4*************\t\r\n5Daily Ritual\r\n",
+       // The tab spans columns 15 and 16.
+       Json(4, 15, 17, "error", "row 4 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')",
+            Edit(65, 66, "*")),
+       "1**************\r\n2**Morning*Tea*\r\n3*On The Porch!\r\n4**************\r\n5Daily Ritual\r\n"},
+      {"two lines joined", "1**************2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n",
+       Json(1, 16, 17, "error",
+            "row 1 has 29 cells; a row needs exactly 14: it is row 1 joined to row 2, which begins here (break the "
+            "line before it)",
+            Edit(15, 15, "\\n")),
+       kClean},
+      {"two lines joined by a lone carriage return, which becomes the line feed", "1**************\r" + kRows,
+       Json(1, 16, 17, "error",
+            "row 1 has 29 cells; a row needs exactly 14: it is row 1 joined to row 2, which begins here, after a "
+            "carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)",
+            Edit(15, 16, "\\n")),
+       kClean},
+      {"a letter l for row 1's digit, indented", "  l**************\n" + kRows,
+       Json(1, 3, 4, "error", "'l' " + std::string(kNotAKind) + "; it looks like row 1's digit 1 (type the digit)",
+            Edit(2, 3, "1")),
+       "  1**************\n" + kRows},
+      {"a full-width digit, two columns wide", "\xEF\xBC\x91**************\n" + kRows,
+       Json(1, 1, 3, "error",
+            "byte 0xEF " + std::string(kNotAKind) +
+                "; it begins a full-width 1, which looks like row 1's digit (type the digit)",
+            Edit(0, 3, "1")),
+       kClean},
+      {"a no-break space before the digit", "1**************\n\xC2\xA0" + kRows,
+       Json(2, 1, 2, "error",
+            "byte 0xC2 " + std::string(kNotAKind) + "; it begins a no-break space before row 2's digit (delete it)",
+            Edit(16, 18, "")),
+       kClean},
+      {"a last line without its line feed", kClean.substr(0, kClean.size() - 1),
+       Json(1, 0, 0, "warning", "puzzle begun on line 1 is incomplete at the end: it lacks kind 5, so VelmoDB drops it") +
+           Json(5, 0, 0, "warning",
+                "the last line has no line feed, so VelmoDB ignores it: end it with a line feed", Edit(77, 77, "\\n")),
+       kClean},
+      {"UTF-8 text: saving as Windows-1252 changes the whole file, no edit", "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Caf\xC3\xA9\n",
+       Json(5, 5, 6, "warning",
+            "'\xC3\xA9' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own Latin "
+            "character set, close to Windows-1252: it shows as 2 wrong characters; save the file as Windows-1252"),
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Caf\xC3\xA9\n"},
+  };
+  return cases;
+}
+
+TEST(VelmoCheckFixes, JsonGivesEachFixsEdits) {
+  for (const FixCase& c : FixCases()) {
+    Sandbox box;
+    box.Put("in.vdb", c.source);
+    const RunResult r = RunVelmoCheck(box, {"--format=json", "in.vdb"});
+    EXPECT_EQ(r.out, c.json) << c.why;
+  }
+}
+
+TEST(VelmoCheckFixes, JsonEscapesAndStatus) {
+  SKIP_ON_WINDOWS("a file name that is not UTF-8");
+  SKIP_ON_WEB("a file name that is not UTF-8");
+  Sandbox box;
+  // A control byte and a quote in the message; a name with a byte that is not UTF-8.
+  box.Put("in\xFF.vdb", "1**************\n2**Mor\"ing*Te\x01*\n3*On The Porch!\n4**************\n5Daily Ritual\n");
+  const RunResult r = RunVelmoCheck(box, {"--format", "json", "in\xFF.vdb"});
+  EXPECT_EQ(r.out,
+            "{\"file\":\"in\\u00ff.vdb\",\"line\":2,\"column\":14,\"end_column\":15,\"severity\":\"warning\","
+            "\"message\":\"control byte 0x01 in row 2 is stored as it is; the handheld cannot show it\",\"fixes\":[],"
+            "\"notes\":[]}\n");
+  EXPECT_EQ(r.status, 0);
+  const RunResult bad = RunVelmoCheck(box, {"--format=xml", "in\xFF.vdb"});
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "VelmoCheck: invalid argument for '--format': 'xml'\nTry 'VelmoCheck --help' for more information.\n");
+  EXPECT_EQ(bad.status, 2);
+}
+
+// The puzzles VelmoDB stores from `name`, as VelmoDump gives them.
+std::string Stored(const Sandbox& box, const std::string& name) {
+  RunVelmoDB(box, {name, "out.pdb", "Fixed"});
+  const RunResult dump = RunVelmoDump(box, {"out.pdb"});
+  const std::size_t body = dump.out.find('\n');
+  return body == std::string::npos ? "" : dump.out.substr(body + 1);
+}
+
+// --fix makes the fix, a second changes nothing, VelmoDB stores every
+// puzzle it stored before, and --diff with patch gives the same bytes.
+TEST(VelmoCheckFixes, FixAndDiffMakeEachFix) {
+  for (const FixCase& c : FixCases()) {
+    Sandbox box;
+    box.Put("in.vdb", c.source);
+    box.Put("orig.vdb", c.source);
+    const std::string before = Stored(box, "orig.vdb");
+    const RunResult fix = RunVelmoCheck(box, {"--fix", "in.vdb"});
+    EXPECT_EQ(box.Get("in.vdb"), c.fixed) << c.why;
+    const bool changed = c.fixed != c.source;
+    EXPECT_EQ(fix.err.find("VelmoCheck: in.vdb: 1 fix made\n") != std::string::npos, changed) << c.why << fix.err;
+    EXPECT_EQ(fix.status, 0) << c.why;
+    EXPECT_EQ(Stored(box, "in.vdb").rfind(before, 0), 0u) << c.why << ": a puzzle stored before is lost or changed";
+
+    const RunResult again = RunVelmoCheck(box, {"--fix", "in.vdb"});
+    EXPECT_EQ(box.Get("in.vdb"), c.fixed) << c.why;
+    EXPECT_EQ(again.err.find("made"), std::string::npos) << c.why;
+
+    const RunResult diff = RunVelmoCheck(box, {"--diff", "orig.vdb"});
+    EXPECT_EQ(diff.out.empty(), !changed) << c.why;
+    box.Put("orig.diff", diff.out);
+    if (changed) {
+      EXPECT_EQ(RunCommand(box, {"patch", "-s", "orig.vdb", "orig.diff"}).status, 0) << c.why;
+    }
+    EXPECT_EQ(box.Get("orig.vdb"), c.fixed) << c.why;
+  }
+}
+
+// Several fixes in one file: one diff, hunks as diff -u writes them, and
+// what is left said after the fix.
+TEST(VelmoCheckFixes, SeveralFixesInOneFile) {
+  const std::string source = "\xEF\xBB\xBF" "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************* \n5Daily Ritual\n"
+                             "// two\n1**************2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
+                             "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
+                             "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls";
+  const std::string fixed = "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n"
+                            "// two\n1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Cats\n"
+                            "// three\n1**************\n2**Morning*Tea*\n3*On The Porch\n4**************\n5Dogs\n"
+                            "// four\n1**************\n2**Morning*Tea*\n3*On The Porch!\n 4**************\n5Owls\n";
+  Sandbox box;
+  box.Put("in.vdb", source);
+  const RunResult diff = RunVelmoCheck(box, {"--diff", "in.vdb"});
+  EXPECT_EQ(diff.out,
+            "--- in.vdb\n+++ in.vdb\n"
+            "@@ -1,10 +1,11 @@\n"
+            "-\xEF\xBB\xBF" "1**************\n+1**************\n 2**Morning*Tea*\n 3*On The Porch!\n"
+            "-4************* \n+4**************\n 5Daily Ritual\n // two\n"
+            "-1**************2**Morning*Tea*\n+1**************\n+2**Morning*Tea*\n"
+            " 3*On The Porch!\n 4**************\n 5Cats\n"
+            "@@ -19,4 +20,4 @@\n"
+            " 2**Morning*Tea*\n 3*On The Porch!\n  4**************\n"
+            "-5Owls\n\\ No newline at end of file\n+5Owls\n");
+  // What is left after the fixes: the short row, which no fix mends.
+  EXPECT_EQ(diff.status, 1);
+  box.Put("in.diff", diff.out);
+  const RunResult fix = RunVelmoCheck(box, {"--fix", "in.vdb"});
+  EXPECT_EQ(box.Get("in.vdb"), fixed);
+  EXPECT_EQ(fix.out, "in.vdb:15:15: error: row 3 has 13 cells; a row needs exactly 14\n");
+  EXPECT_EQ(fix.err, "VelmoCheck: in.vdb: 4 fixes made\n1 error and 0 warnings.\n");
+  EXPECT_EQ(fix.status, 1);
+  box.Put("in.vdb", source);
+  EXPECT_EQ(RunCommand(box, {"patch", "-s", "in.vdb", "in.diff"}).status, 0);
+  EXPECT_EQ(box.Get("in.vdb"), fixed);
+}
+
+TEST(VelmoCheckFixes, StandardInputGivesTheFixedFile) {
+  Sandbox box;
+  box.Put("in.vdb", "l**************\n" + kRows + "1**************\n");
+  for (const bool pipe : {false, true}) {
+    RunOptions options = Input("in.vdb");
+    options.pipeInput = pipe;
+    const RunResult r = RunVelmoCheck(box, {"--fix", "-"}, options);
+    EXPECT_EQ(r.out, kClean + "1**************\n");
+    EXPECT_EQ(r.err,
+              "<stdin>:6: warning: puzzle begun on line 6 is incomplete at the end: it lacks kinds 2, 3, 4 and 5, "
+              "so VelmoDB drops it\nVelmoCheck: <stdin>: 1 fix made\n0 errors and 1 warning.\n");
+    EXPECT_EQ(r.status, 0);
+  }
+  EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb"}));
+}
+
+TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesALink) {
+  SKIP_ON_WINDOWS("permission bits and symbolic links");
+  Sandbox box;
+  const std::string broken = "l**************\n" + kRows;
+  box.Put("in.vdb", broken);
+  ASSERT_EQ(chmod(box.Path("in.vdb").c_str(), 0640), 0);
+  EXPECT_EQ(RunVelmoCheck(box, {"--fix", "in.vdb"}).status, 0);
+  EXPECT_EQ(box.Get("in.vdb"), kClean);
+  struct stat st;
+  ASSERT_EQ(stat(box.Path("in.vdb").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  box.Put("target.vdb", broken);
+  ASSERT_EQ(symlink("target.vdb", box.Path("link.vdb").c_str()), 0);
+  const RunResult r = RunVelmoCheck(box, {"--fix", "link.vdb", "in.vdb"});
+  EXPECT_EQ(r.err, "VelmoCheck: link.vdb: a symbolic link, not fixed: fix the file it leads to by its own name\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(box.Get("target.vdb"), broken);
+  ASSERT_EQ(lstat(box.Path("link.vdb").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb", "link.vdb", "target.vdb"}));
+}
+
+// A file written to between its read and its replacement is left as the
+// other writer left it, through the core's seam for that moment.
+TEST(VelmoCheckFixes, AFileChangedWhileFixedIsLeftAlone) {
+  Sandbox box;
+  const std::string path = box.Path("in.vdb");
+  box.Put("in.vdb", "l**************\n" + kRows);
+  struct Writer {
+    const Sandbox& box;
+    int calls;
+  } writer{box, 0};
+  velmo::FixHooks hooks;
+  hooks.context = &writer;
+  hooks.beforeReplace = [](void* context) {
+    auto& w = *static_cast<Writer*>(context);
+    ++w.calls;
+    w.box.Put("in.vdb", "// the other writer's\n");
+  };
+  void* room = velmo::AllocateSpace(sizeof(velmo::CheckSpace));
+  ASSERT_NE(room, nullptr);
+  auto* space = new (room) velmo::CheckSpace;
+  velmo::Reporter quiet{nullptr, false, false, 0, 0};
+  unsigned long made = 0;
+  velmo::CheckResult left{};
+  EXPECT_EQ(velmo::FixInPlace(path.c_str(), *space, quiet, made, left, hooks), velmo::FixEnd::kChanged);
+  EXPECT_EQ(writer.calls, 1);
+  EXPECT_EQ(box.Get("in.vdb"), "// the other writer's\n");
+  EXPECT_EQ(box.Files(), std::vector<std::string>{"in.vdb"}) << "the fixed file is not left behind";
+  // Unchanged meanwhile, the same file is fixed.
+  box.Put("in.vdb", "l**************\n" + kRows);
+  hooks.beforeReplace = [](void* context) { ++static_cast<Writer*>(context)->calls; };
+  EXPECT_EQ(velmo::FixInPlace(path.c_str(), *space, quiet, made, left, hooks), velmo::FixEnd::kFixed);
+  EXPECT_EQ(made, 1u);
+  EXPECT_EQ(box.Get("in.vdb"), kClean);
+  velmo::ReleaseSpace(room, sizeof(velmo::CheckSpace));
+}
+
+TEST(VelmoCheckFixes, Usage) {
+  Sandbox box;
+  box.Put("in.vdb", kClean);
+  const RunResult both = RunVelmoCheck(box, {"--fix", "--diff", "in.vdb"});
+  EXPECT_EQ(both.err, "VelmoCheck: --fix and --diff cannot be given together\nTry 'VelmoCheck --help' for more information.\n");
+  EXPECT_EQ(both.status, 2);
+  const RunResult missing = RunVelmoCheck(box, {"--diff", "none.vdb", "in.vdb"});
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "VelmoCheck: none.vdb: No such file or directory\n");
+  EXPECT_EQ(missing.status, 2);
+}
+
+}  // namespace
+}  // namespace velmotest
