@@ -9,28 +9,32 @@
 #   velmodb-VERSION.spdx.json     the bill of materials (SPDX 2.3): what each file carries, and its licence
 #   SHA256SUMS                    over all of them
 #
-#   scripts/release.sh [--version]
+#   scripts/release.sh [--version | --toolchain]
 #
 # (--version prints "release VERSION" or "snapshot VERSION", what it would
 # make, and makes nothing; where the run would refuse the tree, it says so
-# and fails as the run does.)
+# and fails as the run does. --toolchain prints the Debian packages, with
+# their versions, that make the bytes, as the bill of materials lists them.)
 #
 # One version names one set of files (cmake/version.cmake tells which):
 #
 # - A release, where CHANGELOG.md dates the section of the version in
 #   CMakeLists.txt and lists nothing under [Unreleased]. Every time stamp is
 #   that date, so the bytes depend on the tree alone. The first run records
-#   the sums in releases/VERSION.SHA256SUMS, to be committed; from then on a
-#   tree that builds other bytes under that version is refused.
+#   the sums in releases/VERSION.SHA256SUMS and the bill of materials in
+#   releases/VERSION.spdx.json, to be committed; from then on a tree that
+#   builds other bytes under that version is refused, and so is, once the
+#   tag vVERSION is made, a tree other than the tag's. LICENSE's copyright
+#   must reach the release's year.
 # - A snapshot, at any other commit: VERSION~snapshot.DATE.COMMIT (before
 #   VERSION is released; +snapshot after it), by the commit's date and its
 #   first 12 hex digits, in every file name (the page's too), in --version
 #   and in the file VERSION of the tarball, which builds the same snapshot
 #   without git. Every time stamp is the commit's.
 #
-# To release: move the entries under [Unreleased] to a heading
-# "## [VERSION] - YYYY-MM-DD" (raising VERSION in CMakeLists.txt if it was
-# released already), commit, run this, and commit the file it records.
+# To release: scripts/cut.sh VERSION YYYY-MM-DD, which moves the entries
+# under [Unreleased] to a heading "## [VERSION] - YYYY-MM-DD", sets the
+# version, commits, runs this, commits what it records, and tags it.
 #
 # Reproducible: two clones, in any folders (non-ASCII names and spaces
 # too), at any time, give the same bytes. It builds from an export of HEAD

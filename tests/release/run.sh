@@ -7,12 +7,15 @@
 # - a missing tool stops the run before any work, naming its package, and
 #   leaves dist/ as it was;
 # - --version refuses what the run refuses;
-# - released (the changelog's entries moved under a dated heading), the
-#   files take the release's names, the run records their sums, and the
-#   same release at the commit of that record makes the same bytes;
+# - released by scripts/cut.sh, the files take the release's names, the run
+#   records their sums and bill of materials, the record's commit is
+#   tagged, and the same release at that commit makes the same bytes;
+# - the recorded release rebuilt (tests/release/recorded.sh) gives the
+#   recorded sums with its toolchain, and with another says so and passes;
 # - a shipped file changed under the released version is refused at once,
-#   saying what to do, with dist/ as it was; with an entry under
-#   [Unreleased] it is a snapshot that sorts after the release.
+#   saying what to do, with dist/ as it was, by the record or, with none,
+#   by the tag; with an entry under [Unreleased] it is a snapshot that
+#   sorts after the release.
 #
 #   tests/release/run.sh DIST WORK
 #
