@@ -273,14 +273,11 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
     else SayRepeats(v, r.start, kinds, 0, r.confirmed);
     return;
   }
-  // Whether the file proves the pairing in step up to the incomplete puzzle.
-  const bool byGaps = lastIsLeft && GapsKeepPuzzlesApart(p);
-  // ... unless a gap stood where VelmoDB had lines of a puzzle collected,
-  // which the gaps' evidence outranks.
-  const bool byOrder = p.havePattern && !p.orderChanged && p.outOfStep == 0 &&
-                       std::memcmp(order, p.pattern, lines) == 0;
-  // The order tells nothing where lines before the first puzzle may have put every puzzle out of step.
-  const bool told = p.stored == 0 || byGaps || (byOrder && !apartFirst);
+  // Whether the file proves the pairing in step up to the incomplete puzzle:
+  // the gaps alone can. One order of kinds kept to the end is no proof, as
+  // the same file is that order rotated with the first puzzle's first lines
+  // left out.
+  const bool told = p.stored == 0 || (lastIsLeft && GapsKeepPuzzlesApart(p));
   char kinds[32];
   SayAt(v, left.start, 0, Severity::kWarning,
         "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it%s", left.start,

@@ -511,6 +511,12 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "2:1: error: line kind 2 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
        "lacks kinds 1, 3, 4 and 5\n",
        1},
+      {"a dense pack in one order, the first puzzle's category left out: the order cannot tell which puzzle lacks it",
+       puzzle("aaaaa", "1234") + puzzle("b", "51234") + puzzle("c", "51234"),
+       "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 5, so VelmoDB drops it (or a "
+       "line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from "
+       "there on: blank lines between puzzles show where)\n",
+       0},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
