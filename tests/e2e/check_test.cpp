@@ -428,6 +428,11 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
        "pairs every puzzle after it out of step\n",
        0},
+      {"row 1 of the first left out, blank lines between: a puzzle short of a line, not lines apart before it",
+       puzzle("aaaaa", "2345") + "\n" + b + "\n" + puzzle("c", "12345"),
+       "1: warning: puzzle begun on line 1 lacks kind 1: VelmoDB completes it with line 6 of the next puzzle and "
+       "pairs every puzzle after it out of step\n",
+       0},
       {"row 1 of the second of four left out, no blank lines",
        a + puzzle("bbbbb", "2345") + puzzle("c", "12345") + puzzle("d", "12345"),
        "6: warning: puzzle begun on line 6 lacks kind 1: VelmoDB completes it with line 10 and pairs every puzzle "
