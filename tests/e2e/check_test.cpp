@@ -185,6 +185,30 @@ TEST(VelmoCheck, Utf16IsNamedOnce) {
   }
 }
 
+// A file whose lines end in carriage returns alone is one line to VelmoDB,
+// which it ignores while short, and refuses, cut at 254 characters, once
+// longer: named once, as an error where VelmoDB stops.
+TEST(VelmoCheck, CarriageReturnsAloneAreNamedOnce) {
+  std::string one = kClean, four = kClean + kClean + kClean + kClean;
+  std::replace(one.begin(), one.end(), '\n', '\r');
+  std::replace(four.begin(), four.end(), '\n', '\r');
+  const std::string said = "the file's lines end in carriage returns alone, which VelmoDB drops: lines end at line "
+                           "feeds only, so it reads the text as one line";
+  const Case cases[] = {
+      {"one puzzle: a line without a line feed", one,
+       "1: warning: " + said + " without a line feed, ignores it, and cannot use the file as it is\n", 1},
+      {"four puzzles: a line too long", four,
+       "1:1: error: " + said + ", cut every 254 characters, and cannot use the file as it is\n", 1},
+  };
+  for (const Case& c : cases) {
+    ExpectDiagnostics(c);
+    Sandbox box;
+    box.Put("in.vdb", c.source);
+    const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
+    EXPECT_EQ(db.out.find(" on line 1!") != std::string::npos, c.out.find("error") != std::string::npos) << c.why;
+  }
+}
+
 TEST(VelmoCheck, Warnings) {
   const Case cases[] = {
       {"no line feed after the line that completes a puzzle", kClean.substr(0, kClean.size() - 1),
