@@ -70,6 +70,12 @@ void ExpectDiagnostics(const Case& c) {
 const std::string kClean = "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n";
 const std::string kRow = "3*On The Porch!\n";
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  while (times-- > 0) out += text;
+  return out;
+}
+
 TEST(VelmoCheck, Errors) {
   const std::string rows124 = "1**************\n2**Morning*Tea*\n4**************\n";
   // A category as a heading, a blank line after it, before nine puzzles
@@ -134,6 +140,17 @@ TEST(VelmoCheck, Errors) {
        "13: warning: puzzle begun on line 13 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops it "
        "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles "
        "from there on: blank lines between puzzles show where)\n",
+       1},
+      {"a long line in UTF-8, counted in bytes, as VelmoDB cuts it; a category cut inside a letter",
+       "// " + std::string(200, 'x') + Repeat("\xC3\xA9", 30) + "\n" + kClean.substr(0, 64) + "5" +
+           std::string(240, 'x') + Repeat("\xC3\xA9", 10) + "\n",
+       "1: warning: line has more than 253 bytes (its first 254 are 229 characters in UTF-8): VelmoDB cuts it after "
+       "byte 254 and reads the rest as line 2\n"
+       "2:1: error: byte 0xA9 is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
+       "7: warning: line has more than 253 bytes (its first 254 are 248 characters in UTF-8): VelmoDB cuts it after "
+       "byte 254 and reads the rest as line 8\n"
+       "7:16: error: category has 253 bytes (247 characters in UTF-8); at most 14, a byte each\n"
+       "8:1: error: byte 0xA9 is not a line kind: puzzle lines start with 1 to 5, comments with //\n",
        1},
       {"line counting: CRs dropped, a line of 254 read as two",
        "// " + std::string(251, 'x') + "\r\n9\n",
