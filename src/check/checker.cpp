@@ -393,15 +393,15 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   StartPairing(c.pairing);
   char buffer[kBufferSize];
   unsigned long line = 0;
-  // A file in UTF-16 is named once: its lines' own diagnostics, one a line,
-  // would not say why.
-  Encoding encoding{Utf16::kNone, false};
+  // A file in UTF-16, or with carriage returns alone for line ends, is named
+  // once: its lines' own diagnostics, one a line, would not say why.
+  Encoding encoding{Utf16::kNone, false, false};
   Reporter muted{nullptr, false, false, 0, 0};
   bool sniffed = false;
-  const auto utf16 = [&] {
-    if (encoding.utf16 == Utf16::kNone) return false;
+  const auto unusable = [&] {
+    if (!Unreadable(encoding)) return false;
     c.voice.reporter = &reporter;
-    SayUtf16(c.voice, encoding, c.voice.firstError);
+    SayEncoding(c.voice, encoding, c.voice.firstError);
     return true;
   };
   for (;;) {
@@ -419,11 +419,13 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       const bool whole = line == 0 && read == LineRead::kEnd && l.taken > 0;
       encoding = whole ? SniffEncoding(reinterpret_cast<const unsigned char*>(buffer), l.taken)
                        : SniffEncoding(reader.block, reader.len);
-      if (encoding.utf16 != Utf16::kNone) c.voice.reporter = &muted;
+      // The line's returns are dropped from `buffer`: the reading counted them.
+      if (whole && encoding.utf16 == Utf16::kNone) encoding.returnsOnly = space.dropped.head < space.dropped.tail;
+      if (Unreadable(encoding)) c.voice.reporter = &muted;
     }
     if (read == LineRead::kFailed) {
       LookUpPending(space.table, c.voice);
-      return {true, c.voice.firstError, utf16()};
+      return {true, c.voice.firstError, unusable()};
     }
     if (read == LineRead::kEnd) {
       c.voice.line = line + 1;
@@ -438,7 +440,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken, RawOffset(reader),
                      c.puzzle.kinds.linecheck);
       LookUpPending(space.table, c.voice);
-      return {false, c.voice.firstError, utf16()};
+      return {false, c.voice.firstError, unusable()};
     }
     c.voice.line = line;
     if (l.lead > 0 && std::memchr(l.text, '\t', l.lead)) {

@@ -1,5 +1,7 @@
 #include "check/encoding.h"
 
+#include <cstring>
+
 namespace velmo {
 
 namespace {
@@ -25,21 +27,35 @@ Encoding SniffEncoding(const unsigned char* bytes, std::size_t n) {
   const bool big = n >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
   if (little || big) {
     // A mark alone, or one followed by the text it announces.
-    if (n < 6 || Units(bytes, n, 2, little ? 1 : 0)) return {little ? Utf16::kLittleEndian : Utf16::kBigEndian, true};
-    return {Utf16::kNone, false};
+    if (n < 6 || Units(bytes, n, 2, little ? 1 : 0)) return {little ? Utf16::kLittleEndian : Utf16::kBigEndian, true, false};
+    return {Utf16::kNone, false, false};
   }
-  if (Units(bytes, n, 0, 1)) return {Utf16::kLittleEndian, false};
-  if (Units(bytes, n, 0, 0)) return {Utf16::kBigEndian, false};
-  return {Utf16::kNone, false};
+  if (Units(bytes, n, 0, 1)) return {Utf16::kLittleEndian, false, false};
+  if (Units(bytes, n, 0, 0)) return {Utf16::kBigEndian, false, false};
+  return {Utf16::kNone, false, n > 0 && !std::memchr(bytes, '\n', n) && std::memchr(bytes, '\r', n)};
 }
 
-void SayUtf16(Voice& v, Encoding e, unsigned long stop) {
+void SayEncoding(Voice& v, Encoding e, unsigned long stop) {
+  const Reading was = TurnTo(v, stop > 0 ? stop : 1, nullptr, 0);
+  if (e.returnsOnly) {
+    // Under a line of its own the caret would stand under the whole file.
+    if (stop > 0) {
+      Say(v, Severity::kError, 1,
+          "the file's lines end in carriage returns alone, which VelmoDB drops: lines end at line feeds only, so it "
+          "reads the text as one line, cut every 254 characters, and cannot use the file as it is");
+    } else {
+      Say(v, Severity::kWarning, 0,
+          "the file's lines end in carriage returns alone, which VelmoDB drops: lines end at line feeds only, so it "
+          "reads the text as one line without a line feed, ignores it, and cannot use the file as it is");
+    }
+    TurnBack(v, was);
+    return;
+  }
   const char* const order = e.utf16 == Utf16::kLittleEndian ? "little-endian" : "big-endian";
   const char* const mark = e.mark ? ", with a byte-order mark" : "";
   const char* const format =
       "the file is in UTF-16 (%s%s), and VelmoDB reads one byte a character: every other byte is a NUL, "
       "which ends a line's text, so it cannot use the file as it is: save it as Windows-1252";
-  const Reading was = TurnTo(v, stop > 0 ? stop : 1, nullptr, 0);
   if (stop > 0) Say(v, Severity::kError, 1, format, order, mark);
   else Say(v, Severity::kWarning, 0, format, order, mark);
   TurnBack(v, was);

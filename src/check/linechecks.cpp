@@ -234,7 +234,13 @@ std::size_t Utf8Characters(const Voice& v, std::size_t lead, std::size_t cells) 
   const auto* text = reinterpret_cast<const unsigned char*>(v.shown + lead + 1);
   std::size_t characters = 0;
   for (std::size_t i = 0, size; i < cells; i += size, ++characters) {
-    if (DecodeUtf8(text + i, cells - i, size) == kInvalidUtf8) return 0;
+    if (DecodeUtf8(text + i, cells - i, size) != kInvalidUtf8) continue;
+    // A character cut where VelmoDB cut the line is one still.
+    if (v.shownLength < kLineMax || text[i] < 0xC2 || cells - i >= 4) return 0;
+    for (std::size_t j = i + 1; j < cells; ++j) {
+      if ((text[j] & 0xC0) != 0x80) return 0;
+    }
+    size = cells - i;
   }
   return characters < cells ? characters : 0;
 }

@@ -240,7 +240,8 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   unsigned firstKinds = 0;
   for (int k = 0; k < 5; ++k) firstKinds |= f.count[k] ? 1u << k : 0u;
   // Where no error came before, which a mend may have read otherwise.
-  const bool apartFirst = p.closed >= 2 && f.lines < 5 && static_cast<std::size_t>(f.lines) == lines &&
+  // Four lines of four kinds are a puzzle with a line left out, not lines apart.
+  const bool apartFirst = p.closed >= 2 && f.lines < 5 && !OneLineOff(f) && static_cast<std::size_t>(f.lines) == lines &&
                           firstKinds == Have(left.kinds) && (v.firstError == 0 || v.firstError > f.end);
   if (apartFirst && p.normal >= 2 && 2 * p.normal >= p.closed && p.normalCarried == f.lines) {
     if (f.lines == 1) {
@@ -273,14 +274,11 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
     else SayRepeats(v, r.start, kinds, 0, r.confirmed);
     return;
   }
-  // Whether the file proves the pairing in step up to the incomplete puzzle.
-  const bool byGaps = lastIsLeft && GapsKeepPuzzlesApart(p);
-  // ... unless a gap stood where VelmoDB had lines of a puzzle collected,
-  // which the gaps' evidence outranks.
-  const bool byOrder = p.havePattern && !p.orderChanged && p.outOfStep == 0 &&
-                       std::memcmp(order, p.pattern, lines) == 0;
-  // The order tells nothing where lines before the first puzzle may have put every puzzle out of step.
-  const bool told = p.stored == 0 || byGaps || (byOrder && !apartFirst);
+  // Whether the file proves the pairing in step up to the incomplete puzzle:
+  // the gaps alone can. One order of kinds kept to the end is no proof, as
+  // the same file is that order rotated with the first puzzle's first lines
+  // left out.
+  const bool told = p.stored == 0 || (lastIsLeft && GapsKeepPuzzlesApart(p));
   char kinds[32];
   SayAt(v, left.start, 0, Severity::kWarning,
         "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it%s", left.start,

@@ -74,7 +74,16 @@ void OnDrop(void* context, Dropped what, std::uint64_t at) {
 
 bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end, std::size_t joined) {
   if (l.taken == kLineMax && l.text[kLineMax - 1] != '\n') {
-    if (!d.cutBefore) {
+    // VelmoDB counts bytes, which UTF-8 letters outnumber.
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < kLineMax; ++i) characters += (static_cast<unsigned char>(l.text[i]) & 0xC0) != 0x80;
+    if (d.cutBefore) {
+    } else if (v.utf8 && characters < kLineMax) {
+      Say(v, Severity::kWarning, 0,
+          "line has more than %zu bytes (its first %zu are %zu characters in UTF-8): VelmoDB cuts it after byte "
+          "%zu and reads the rest as line %lu",
+          kLineMax - 1, kLineMax, characters, kLineMax, v.line + 1);
+    } else {
       Say(v, Severity::kWarning, 0,
           "line has more than %zu characters: VelmoDB cuts it after character %zu and reads the rest as line %lu",
           kLineMax - 1, kLineMax, v.line + 1);

@@ -245,7 +245,9 @@ TEST(VelmoCheckFixes, StandardInputGivesTheFixedFile) {
     EXPECT_EQ(r.out, kClean + "1**************\n");
     EXPECT_EQ(r.err,
               "<stdin>:6: warning: puzzle begun on line 6 is incomplete at the end: it lacks kinds 2, 3, 4 and 5, "
-              "so VelmoDB drops it\nVelmoCheck: <stdin>: 1 fix made\n0 errors and 1 warning.\n");
+              "so VelmoDB drops it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines "
+              "of different puzzles from there on: blank lines between puzzles show where)\nVelmoCheck: <stdin>: 1 fix "
+              "made\n0 errors and 1 warning.\n");
     EXPECT_EQ(r.status, 0);
   }
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb"}));

@@ -70,6 +70,12 @@ void ExpectDiagnostics(const Case& c) {
 const std::string kClean = "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n";
 const std::string kRow = "3*On The Porch!\n";
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  while (times-- > 0) out += text;
+  return out;
+}
+
 TEST(VelmoCheck, Errors) {
   const std::string rows124 = "1**************\n2**Morning*Tea*\n4**************\n";
   // A category as a heading, a blank line after it, before nine puzzles
@@ -135,6 +141,17 @@ TEST(VelmoCheck, Errors) {
        "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles "
        "from there on: blank lines between puzzles show where)\n",
        1},
+      {"a long line in UTF-8, counted in bytes, as VelmoDB cuts it; a category cut inside a letter",
+       "// " + std::string(200, 'x') + Repeat("\xC3\xA9", 30) + "\n" + kClean.substr(0, 64) + "5" +
+           std::string(240, 'x') + Repeat("\xC3\xA9", 10) + "\n",
+       "1: warning: line has more than 253 bytes (its first 254 are 229 characters in UTF-8): VelmoDB cuts it after "
+       "byte 254 and reads the rest as line 2\n"
+       "2:1: error: byte 0xA9 is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
+       "7: warning: line has more than 253 bytes (its first 254 are 248 characters in UTF-8): VelmoDB cuts it after "
+       "byte 254 and reads the rest as line 8\n"
+       "7:16: error: category has 253 bytes (247 characters in UTF-8); at most 14, a byte each\n"
+       "8:1: error: byte 0xA9 is not a line kind: puzzle lines start with 1 to 5, comments with //\n",
+       1},
       {"line counting: CRs dropped, a line of 254 read as two",
        "// " + std::string(251, 'x') + "\r\n9\n",
        "1: warning: line has more than 253 characters: VelmoDB cuts it after character 254 and reads the rest as line 2\n"
@@ -182,6 +199,30 @@ TEST(VelmoCheck, Utf16IsNamedOnce) {
     EXPECT_EQ(r.status, 1) << c.how;
     const bool stops = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"}).out.find(" on line 1!") != std::string::npos;
     EXPECT_EQ(stops, std::string(c.where).find("error") != std::string::npos) << c.how;
+  }
+}
+
+// A file whose lines end in carriage returns alone is one line to VelmoDB,
+// which it ignores while short, and refuses, cut at 254 characters, once
+// longer: named once, as an error where VelmoDB stops.
+TEST(VelmoCheck, CarriageReturnsAloneAreNamedOnce) {
+  std::string one = kClean, four = kClean + kClean + kClean + kClean;
+  std::replace(one.begin(), one.end(), '\n', '\r');
+  std::replace(four.begin(), four.end(), '\n', '\r');
+  const std::string said = "the file's lines end in carriage returns alone, which VelmoDB drops: lines end at line "
+                           "feeds only, so it reads the text as one line";
+  const Case cases[] = {
+      {"one puzzle: a line without a line feed", one,
+       "1: warning: " + said + " without a line feed, ignores it, and cannot use the file as it is\n", 1},
+      {"four puzzles: a line too long", four,
+       "1:1: error: " + said + ", cut every 254 characters, and cannot use the file as it is\n", 1},
+  };
+  for (const Case& c : cases) {
+    ExpectDiagnostics(c);
+    Sandbox box;
+    box.Put("in.vdb", c.source);
+    const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
+    EXPECT_EQ(db.out.find(" on line 1!") != std::string::npos, c.out.find("error") != std::string::npos) << c.why;
   }
 }
 
@@ -428,6 +469,11 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
        "pairs every puzzle after it out of step\n",
        0},
+      {"row 1 of the first left out, blank lines between: a puzzle short of a line, not lines apart before it",
+       puzzle("aaaaa", "2345") + "\n" + b + "\n" + puzzle("c", "12345"),
+       "1: warning: puzzle begun on line 1 lacks kind 1: VelmoDB completes it with line 6 of the next puzzle and "
+       "pairs every puzzle after it out of step\n",
+       0},
       {"row 1 of the second of four left out, no blank lines",
        a + puzzle("bbbbb", "2345") + puzzle("c", "12345") + puzzle("d", "12345"),
        "6: warning: puzzle begun on line 6 lacks kind 1: VelmoDB completes it with line 10 and pairs every puzzle "
@@ -511,6 +557,12 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "2:1: error: line kind 2 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
        "lacks kinds 1, 3, 4 and 5\n",
        1},
+      {"a dense pack in one order, the first puzzle's category left out: the order cannot tell which puzzle lacks it",
+       puzzle("aaaaa", "1234") + puzzle("b", "51234") + puzzle("c", "51234"),
+       "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 5, so VelmoDB drops it (or a "
+       "line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from "
+       "there on: blank lines between puzzles show where)\n",
+       0},
       {"nothing tells where the puzzles begin",
        puzzle("a", "51234") + puzzle("b", "34512") + puzzle("c", "2345"),
        "11: warning: puzzle begun on line 11 is incomplete at the end: it lacks kind 1, so VelmoDB drops it (or a "
