@@ -120,10 +120,10 @@ function save(leaving = false) {
     why = e instanceof RangeError ? 'large' : refusal(e) === 'blocked' ? 'blocked' : 'source';
   }
   try {
-    local().setItem(kWork + kept.tab, JSON.stringify({
-      phrases: now.phrases, origin: now.origin, description: now.description, filename: now.filename,
-      source: sourceKept, asking: now.asking, saved: Date.now(),
-    }));
+    // The source is stored under a name of its own; here, whether it is.
+    const stored = { source: sourceKept, asking: now.asking, saved: Date.now() };
+    for (const f of kFields) if (f !== 'source') stored[f] = now[f];
+    local().setItem(kWork + kept.tab, JSON.stringify(stored));
     if (kept.legacy) local().removeItem(kLegacy);
     kept.legacy = false;
     // Refused when the page opened, this tab's name was not kept with it.
@@ -182,6 +182,14 @@ $('start-afresh').addEventListener('click', () => {
     'work back.';
 });
 
+// The fields of stored work, each as it was kept, or fresh where it was not
+// (or was damaged).
+function fields(stored) {
+  const w = { ...kFresh };
+  for (const f of kFields) if (f !== 'source' && typeof stored[f] === 'string') w[f] = stored[f];
+  return w;
+}
+
 // A tab's kept work; `withSource` false leaves its source unread, which
 // may be megabytes, while the page only chooses which work to show.
 function read(tab, withSource = true) {
@@ -189,12 +197,8 @@ function read(tab, withSource = true) {
     const stored = JSON.parse(local().getItem(kWork + tab) || 'null');
     if (!stored || typeof stored !== 'object') return null;
     const source = stored.source !== true ? null : withSource ? local().getItem(kSource + tab) : '';
-    return {
-      phrases: typeof stored.phrases === 'string' ? stored.phrases : '',
-      source: fromLatin1(source || ''), sourceLost: source === null, origin: stored.origin,
-      description: stored.description ?? 'My puzzles', filename: stored.filename ?? 'puzzles',
-      asking: stored.asking === true, saved: Number(stored.saved) || 0,
-    };
+    return { ...fields(stored), source: fromLatin1(source || ''), sourceLost: source === null,
+      asking: stored.asking === true, saved: Number(stored.saved) || 0 };
   } catch (e) {
     return null;
   }
@@ -205,10 +209,7 @@ function readLegacy() {
   try {
     const stored = JSON.parse(local().getItem(kLegacy) || 'null');
     if (!stored || typeof stored !== 'object') return null;
-    return {
-      phrases: stored.phrases || '', source: fromLatin1(stored.source || ''), origin: stored.origin,
-      description: stored.description ?? 'My puzzles', filename: stored.filename ?? 'puzzles', saved: 0,
-    };
+    return { ...fields(stored), source: fromLatin1(typeof stored.source === 'string' ? stored.source : ''), saved: 0 };
   } catch (e) {
     return null;
   }

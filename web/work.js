@@ -12,7 +12,8 @@ import { track } from './tasks.js';
 export const work = { source: new Uint8Array(0), origin: 'phrases' };
 
 // The fields of the work that are kept, brought back and stored: a field
-// is added here, and in the part that shows it.
+// is added here, with its value when fresh, and shown by a part of the
+// page; one the work does not hold is the value of the element of its id.
 export const kFields = ['phrases', 'source', 'origin', 'description', 'filename'];
 export const kFresh = { phrases: '', source: new Uint8Array(0), origin: 'phrases', description: 'My puzzles',
   filename: 'puzzles' };
@@ -35,13 +36,13 @@ export const keepSoon = () => tell('keep');
 // phrases wait for the author's answer, or for their layout, which asks
 // again when the work comes back.
 export function current() {
-  return {
-    phrases: $('phrases').value, source: work.source, origin: work.origin,
-    description: $('description').value, filename: $('filename').value, asking: tell('asking').some(Boolean),
-  };
+  const now = { asking: tell('asking').some(Boolean) };
+  for (const f of kFields) now[f] = f in work ? work[f] : $(f).value;
+  return now;
 }
-export const empty = (w) => w.phrases === '' && w.source.length === 0 && w.description === kFresh.description &&
-  w.filename === kFresh.filename;
+// Nothing of the author's: whose the source is tells nothing by itself.
+export const empty = (w) => kFields.every((f) => f === 'origin' ||
+  (f === 'source' ? w.source.length === 0 : w[f] === kFresh[f]));
 
 // The author typed into a field: from then on Ctrl+Z there is the box's own,
 // and what is typed into the source is the author's own at once (clearing

@@ -18,6 +18,8 @@ SOURCES = [
                                        Q.replace("1***", "l***").replace("\n3***", "\n\xa03***")).encode("utf-8")[:-1]),
 ]
 FIXES = "return document.querySelectorAll('#diagnostics button.fix').length"
+# The focus on a problem of the list drawn after a fix: the Fix clicked had it, in the list before.
+ON_PROBLEM = "document.activeElement.matches('#diagnostics li > button:first-child')"
 
 
 def native_fix(data):
@@ -34,8 +36,8 @@ def saved_source(name):
 
 def open_source(name, data):
     by_id("open").send_keys(write(name, data))
-    wait_for(f"return document.getElementById('open-message').textContent.startsWith('Opened {name}') && "
-             "document.getElementById('diagnostics-count').textContent !== ''", f"{name} checked")
+    wait_for(f"return document.getElementById('open-message').textContent.startsWith('Opened {name}')", f"{name} opened")
+    idle()  # and checked
 
 
 def fix_all_as_native():
@@ -88,7 +90,7 @@ def fix_one_and_way_back():
     driver.find_elements(By.CSS_SELECTOR, "#diagnostics button.fix")[1].click()
     wait_for(f"{FIXES} === {len(fixable) - 1}", "one fix fewer")
     check(not by_id("download").is_displayed(), "the build is withdrawn")
-    wait_for("return document.activeElement.closest('#diagnostics') !== null", "the focus to stay in the list")
+    wait_for(f"return {ON_PROBLEM}", "the focus to stay in the list")
     check(saved_source("several.vdb") == want, "that fix alone is made")
     by_id("source").send_keys(Keys.CONTROL, "z")
     wait_for(f"{FIXES} === {len(fixable)}", "the fix undone")
@@ -126,8 +128,8 @@ def choices_and_placeholder():
     check(names == ["Fix: 'a'", "Fix: '\u00e9'", "Fix: insert '5CATEGORY\\n'"] and not by_id("fix-all").is_displayed(),
           f"a button for each choice, and no Fix all: {names}")
     driver.find_elements(By.CSS_SELECTOR, "#diagnostics button.fix")[1].click()
-    wait_for("return document.getElementById('source').value[17] === '\u00e9' && "
-             "document.activeElement.closest('#diagnostics') !== null", "the choice made, and the list of it")
+    wait_for(f"return document.getElementById('source').value[17] === '\u00e9' && {ON_PROBLEM}",
+             "the choice made, and the list of it")
     check(value_of("source") == source[:17] + "\u00e9" + source[18:], f"that choice: {value_of('source')[:20]!r}")
     driver.find_elements(By.CSS_SELECTOR, "#diagnostics button.fix")[2].click()
     wait_for("return document.activeElement.id === 'source'", "the caret in the line put in")

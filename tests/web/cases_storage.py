@@ -4,12 +4,12 @@ from harness import *  # noqa: F401,F403
 from cases_kept import FILL
 
 # Site data blocked as Chromium blocks it: reading localStorage or sessionStorage throws a
-# SecurityError. It is put in every document before the page's script runs, and blocks while the
-# tab's window.name says so, which a reload keeps.
+# SecurityError. It is put in every document opened while the case runs, before the page's script,
+# and blocks until the document is told that the browser lets it have storage again.
 BLOCK = """for (const name of ['localStorage', 'sessionStorage']) {
   const real = Object.getOwnPropertyDescriptor(window, name) || Object.getOwnPropertyDescriptor(Window.prototype, name);
   Object.defineProperty(window, name, { configurable: true, get() {
-    if (window.name === 'velmo-blocked') {
+    if (!window.velmoUnblocked) {
       throw new DOMException(`Failed to read the '${name}' property from 'Window': Access is denied for this document.`,
                              'SecurityError');
     }
@@ -30,7 +30,6 @@ def site_data_blocked():
     page works all the same; unblocked, the next change is kept and the note goes."""
     seam = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": BLOCK})["identifier"]
     try:
-        driver.execute_script("window.name = 'velmo-blocked'")
         driver.refresh()
         settled()
         said = driver.execute_script(UNKEPT)
@@ -48,7 +47,9 @@ def site_data_blocked():
         click("unkept-save-source")
         check(downloaded("puzzles.vdb") == laid, "and Save source the source")
         # Unblocked: the next change is kept, and the note and its buttons go.
-        driver.execute_script("window.name = ''")
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": seam})
+        seam = None
+        driver.execute_script("window.velmoUnblocked = true")
         by_id("phrases").send_keys("Sea | North Sea\n")
         wait_for(UNKEPT + " === ''", "the note to go")
         check(not by_id("unkept-save").is_displayed() and len(promises()) == 2, "the promise is back with the storage")
@@ -56,8 +57,8 @@ def site_data_blocked():
         settled()
         check(value_of("phrases") == PHRASES + "Sea | North Sea\n", f"the next change was kept: {value_of('phrases')!r}")
     finally:
-        driver.execute_script("window.name = ''")
-        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": seam})
+        if seam is not None:
+            driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": seam})
 
 
 def storage_freed():
