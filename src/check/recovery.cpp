@@ -106,6 +106,11 @@ bool Cornered(int kind, const char* cells) {
   return UnmarkedCorner(0, kind, reinterpret_cast<const unsigned char*>(cells), cell) != 0;
 }
 
+bool NearItsKind(const Collection& c, const ErrorLine& e) {
+  return e.kind >= 0 && !Has(c.kinds, e.kind) && !e.fits && e.length > 0 &&
+         (FitsKind(e.kind, e.length - 2) || FitsKind(e.kind, e.length));
+}
+
 // What the texts say of mend i, before any line after the error: a
 // reading that makes a mistake more of a line costs what an error does; one
 // that brings a corner warning, or takes one away, a little.
@@ -138,6 +143,10 @@ int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefor
   // A line the same as the one before it of its kind is one written twice,
   // not one of another kind; nor is that one.
   if (twinBefore && m.how != MendKind::kDrop) score -= kErrorCost;
+  // A line of a kind its puzzle lacks, a character from that kind's length,
+  // is that line mistyped: taken out, a line of the puzzle would be missing
+  // (unless a line of its kind follows it at once: see Weigh).
+  if (m.how == MendKind::kDrop && NearItsKind(c, e)) score -= kErrorCost;
   // A category as the file's first line, a gap after it, is more likely a
   // heading than a puzzle's first line whose puzzle lacks one.
   if (m.how == MendKind::kDropFirst && e.firstAlone && m.kind == static_cast<int>(kCategoryRow)) score += kTidy;
@@ -244,6 +253,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   // 32 bytes of it at most, all a line in error that its text proves holds.
   std::memcpy(r.errorText, line.text, line.length < sizeof r.errorText - 16 ? line.length : sizeof r.errorText - 16);
   r.twinAfterWeighed = line.kind < 0 || !line.fits;
+  r.nearAfterWeighed = !NearItsKind(c, line);
   r.restAt = line.meant.at;
   // The mends read the copy, which has its 16 readable bytes.
   ErrorLine e = line;
@@ -332,6 +342,14 @@ bool Weigh(Recovery& r, const Held& h) {
         Candidate& m = r.candidate[i];
         if (!m.mend.asWritten || !Has(m.kinds, h.kind)) m.score -= kErrorCost;
       }
+    }
+  }
+  if (!r.nearAfterWeighed && !h.gap) {
+    // A line of its kind at once after it: the line in error, near that
+    // kind's length, is a stray line before it as likely as that line mistyped.
+    r.nearAfterWeighed = true;
+    for (int i = 0; i < r.mends && !h.error && h.kind == r.errorKind; ++i) {
+      if (r.candidate[i].mend.how == MendKind::kDrop) r.candidate[i].score += kErrorCost;
     }
   }
   for (int i = 0; i < r.mends; ++i) {

@@ -152,6 +152,11 @@ TEST(VelmoCheck, Errors) {
        "7:16: error: category has 253 bytes (247 characters in UTF-8); at most 14, a byte each\n"
        "8:1: error: byte 0xA9 is not a line kind: puzzle lines start with 1 to 5, comments with //\n",
        1},
+      {"a row a cell short after a gap, then row 1 typed as 2: the short row is row 2, not a stray line",
+       kClean + "\n2**Morning*Te*\n" + kRow + "5x\n4**************\n2**************\n",
+       "7:15: error: row 2 has 13 cells; a row needs exactly 14\n"
+       "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 7)\n",
+       1},
       {"line counting: CRs dropped, a line of 254 read as two",
        "// " + std::string(251, 'x') + "\r\n9\n",
        "1: warning: line has more than 253 characters: VelmoDB cuts it after character 254 and reads the rest as line 2\n"
