@@ -2,21 +2,25 @@
 // at a time, beside the phrases; the board of the phrase line being typed
 // marked and kept in view, and a board chosen puts the caret on its phrase
 // line, or on its lines in the author's own source.
-const { $, work } = page;
-const { cp1252 } = page.text;
-const { rove, placeCursor } = page.lists;
+import { $ } from './dom.js';
+import { record as layout, phraseNote } from './core.js';
+import { cp1252 } from './text.js';
+import { rove, placeCursor } from './lists.js';
+import { velmo } from './velmo.js';
+import { same, track } from './tasks.js';
+import { work } from './work.js';
 const kBoardsPage = 24;
 // `records`: VelmoDB's work file, `count` records; `lines`: the phrase line
 // of each record, read from the source they were taken from (`of`);
 // `drawn`: what each board on screen shows.
 const boards = { records: new Uint8Array(0), count: 0, page: 0, lines: null, of: null, drawn: null };
-const record = (i) => boards.records.subarray(i * 75, i * 75 + 75);
+const record = (i) => boards.records.subarray(i * layout.size, (i + 1) * layout.size);
 
 // VelmoLayout writes each puzzle after a comment naming its phrase line,
-// "// phrases.txt:LINE: ". Only a source that is the phrases' layout, whole,
+// "NOTE phrases.txt:LINE: ", the note as the core defines it. Only a source that is the phrases' layout, whole,
 // ties boards to lines. Read from the bytes, a line at a time: decoding
 // megabytes at each keystroke would freeze the typing.
-const kNote = [...'// phrases.txt:'].map((ch) => ch.charCodeAt(0));
+const kNote = [...`${phraseNote}phrases.txt:`].map((ch) => ch.charCodeAt(0));
 function noteLine(bytes, at) {
   for (let i = 0; i < kNote.length; ++i) if (bytes[at + i] !== kNote[i]) return 0;
   let line = 0;
@@ -49,9 +53,9 @@ async function sourceLines(index) {
   for (let at = bytes.indexOf(10); at >= 0; at = bytes.indexOf(10, at + 1)) ends.push(at + 1);
   if (ends.length === 0 || ends[ends.length - 1] !== bytes.length) ends.push(bytes.length);
   const taken = async (lines) => {
-    const r = await page.velmo.run('VelmoDB', ['source.vdb', 'preview.pdb', 'Preview'],
+    const r = await velmo.run('VelmoDB', ['source.vdb', 'preview.pdb', 'Preview'],
       { 'source.vdb': bytes.slice(0, ends[lines - 1]) });
-    return (r.files['velmodb.tmp'] || new Uint8Array(0)).length / 75;
+    return (r.files['velmodb.tmp'] || new Uint8Array(0)).length / layout.size;
   };
   const completing = async (records, high) => {
     let low = 1;
@@ -164,7 +168,7 @@ function measure(figure) {
   if (figure) sizes.observe(figure);
 }
 
-function draw() {
+export function draw() {
   const total = boards.count;
   const first = boards.page * kBoardsPage;
   const shown = [];
@@ -181,14 +185,14 @@ function draw() {
   boards.drawn = { first, own, items };
   const box = $('boards');
   items.forEach(({ bytes, line }, i) => {
-    if (i < was.length && was[i].line === line && page.same(was[i].bytes, bytes)) return;
+    if (i < was.length && was[i].line === line && same(was[i].bytes, bytes)) return;
     const to = line ? {
       label: `to its phrase, line ${line}`,
       go: () => {
         placeCursor($('phrases'), line, 1);
         follow();
       },
-    } : own ? { label: 'to its lines in the source', go: () => page.track(toSource(first + i)) } : null;
+    } : own ? { label: 'to its lines in the source', go: () => track(toSource(first + i)) } : null;
     const figure = board(bytes, first + i + 1, to);
     if (i < box.children.length) box.children[i].replaceWith(figure); else box.append(figure);
   });
@@ -206,21 +210,24 @@ function draw() {
   follow();
 }
 
-// VelmoDB's work file holds the records, 75 bytes each.
-function show(work) {
+// VelmoDB's work file holds the records.
+export function show(work) {
   boards.records = work;
-  boards.count = Math.floor(work.length / 75);
+  boards.count = Math.floor(work.length / layout.size);
   boards.page = Math.min(boards.page, Math.max(0, Math.ceil(boards.count / kBoardsPage) - 1));
   draw();
 }
 
-// One stored record: four rows of 14 cells, the corners not part of the
-// board, then the category; where its lines are known, a button to them.
+// One stored record, as the core lays it out: rows of cells, the corners
+// not part of the board, then the category; where its lines are known, a
+// button to them.
 function board(record, number, to) {
   const rows = [];
-  for (let r = 0; r < 4; ++r) rows.push(cp1252.decode(record.subarray(15 * r, 15 * r + 14)));
-  const end = record.indexOf(0, 60);
-  const category = cp1252.decode(record.subarray(60, end < 0 ? 75 : end));
+  for (let r = 0; r < layout.boardRows; ++r) {
+    rows.push(cp1252.decode(record.subarray(layout.row * r, layout.row * r + layout.cells)));
+  }
+  const end = record.subarray(layout.category, layout.category + layout.categoryMax + 1).indexOf(0);
+  const category = cp1252.decode(record.subarray(layout.category, end < 0 ? layout.size : layout.category + end));
   const figure = document.createElement('figure');
   figure.className = 'board';
   figure.dataset.cells = rows.join('\n');
@@ -230,7 +237,7 @@ function board(record, number, to) {
   grid.setAttribute('aria-hidden', 'true');
   rows.forEach((row, r) => [...row].forEach((cell, x) => {
     const div = document.createElement('div');
-    const corner = (r === 0 || r === 3) && (x === 0 || x === 13);
+    const corner = layout.corners.includes(layout.row * r + x);
     div.className = `cell${corner ? ' corner' : cell === ' ' ? ' blank' : ''}`;
     div.textContent = corner || cell === ' ' ? '' : cell;
     grid.append(div);
@@ -281,4 +288,3 @@ $('to-phrases').addEventListener('click', (e) => {
   $('phrases').focus();
 });
 
-page.boards = { show, draw };

@@ -1,7 +1,11 @@
 // The database: its description's rule as it is typed, Build, and the
 // download of what it gave, withdrawn the moment an input changes.
-const { $, work } = page;
-const { utf8, cp1252Byte } = page.text;
+import { $ } from './dom.js';
+import { utf8, cp1252Byte } from './text.js';
+import { velmo } from './velmo.js';
+import { same, settled } from './tasks.js';
+import { work, on, flush } from './work.js';
+import { stem } from './names.js';
 // `generation` counts the changes to what is shown: a build whose count has
 // moved on when its result arrives built something no longer shown.
 // `opened`: the description of an opened database, exactly, and as the
@@ -9,7 +13,7 @@ const { utf8, cp1252Byte } = page.text;
 const build = { running: false, generation: 0, opened: null };
 
 // A download always holds what the page shows.
-function withdraw() {
+export function withdraw() {
   ++build.generation;
   $('summary').textContent = '';
   const link = $('download');
@@ -27,19 +31,19 @@ async function run() {
   button.setAttribute('aria-busy', 'true');
   button.textContent = 'Building\u2026';
   withdraw();
-  const generation = build.generation;
   try {
-    // Build what is on screen: typing not yet laid out or checked first.
-    page.phrases.layOutSoon.flush();
-    page.source.editSoon.flush();
-    await page.settled();
+    // Build what is on screen: typing not yet laid out or checked first,
+    // whose layout and check change the work as they come in.
+    flush();
+    await settled();
+    const generation = build.generation;
     const shown = () => [$('phrases').value, $('source').value, $('description').value, $('filename').value];
     const before = shown();
     const built = work.source;
-    const { name, shortened, note } = page.files.stem();
+    const { name, shortened, note } = stem();
     const file = `${name}.pdb`;
-    const r = await page.velmo.run('VelmoDB', ['source.vdb', file, description()], { 'source.vdb': built });
-    if (generation !== build.generation || built !== work.source || !page.same(before, shown())) {
+    const r = await velmo.run('VelmoDB', ['source.vdb', file, description()], { 'source.vdb': built });
+    if (generation !== build.generation || built !== work.source || !same(before, shown())) {
       // The work changed while VelmoDB ran: what it built is not shown.
       if (generation === build.generation) withdraw();
       $('summary').textContent = 'The work changed while VelmoDB built it, so that database is not offered. ' +
@@ -107,6 +111,14 @@ function setDescription(text) {
 }
 
 $('build').addEventListener('click', run);
-$('description').addEventListener('input', describe);
 
-page.build = { withdraw, describe, setDescription };
+// A download always holds what the page shows: any change withdraws it.
+on('show', (next, how) => {
+  if (!how.derived) withdraw();
+  if ('description' in next) setDescription(next.description);
+});
+on('edit', (field) => {
+  withdraw();
+  if (field === 'description') describe();
+});
+describe();

@@ -2,10 +2,12 @@
 // Worker that runs the four programs, with their WebAssembly, inside it.
 // A Content-Security-Policy forbids every request: scripts are allowed by
 // their hashes, the worker from a blob: URL, WebAssembly to compile.
-//   node bundle.js OUT PAGE.html PAGE.css WORKER.js VERSION SCRIPT.js... -- (PROGRAM GLUE.js MODULE.wasm)...
-// The page's script is its parts in the order given, each in a block of its
-// own, so that its names are its own; a part gives what the others use as
-// `page.<part>`, which they call once the page runs.
+//   node bundle.js OUT PAGE.html PAGE.css WORKER.js VERSION ENTRY.js [WRITTEN.js...] -- (PROGRAM GLUE.js MODULE.wasm)...
+// The page's script is its modules, each a file that imports what it uses
+// (import { a, b } from './file.js';) and exports what others use, from
+// ENTRY.js on: a module from the files written at build (WRITTEN.js) or
+// beside ENTRY.js. Each goes in a block of its own, after the modules it
+// imports, so the order is the imports' own; an import loop is an error.
 'use strict';
 const fs = require('fs');
 const crypto = require('crypto');
@@ -14,7 +16,7 @@ const path = require('path');
 const [out, pageFile, cssFile, workerFile, version, ...rest] = process.argv.slice(2);
 const split = rest.indexOf('--');
 if (split < 0) throw new Error('bundle.js: no -- after the scripts');
-const scripts = rest.slice(0, split);
+const [entry, ...written] = rest.slice(0, split);
 const modules = rest.slice(split + 1);
 const read = (file) => fs.readFileSync(file, 'utf8');
 // Nothing inlined may end the element it stands in.
@@ -32,8 +34,34 @@ for (let i = 0; i < modules.length; i += 3) {
 }
 worker += read(workerFile);
 
-const parts = scripts.map((file) => `// ${path.basename(file)}\n{\n${read(file)}}\n`);
-const script = inline(`'use strict';\n(() => {\nconst page = {};\n${parts.join('')}})();\n`);
+// A module's file: one written at build, or one beside the entry.
+const fileOf = (name) => written.find((f) => path.basename(f) === name) || path.join(path.dirname(entry), name);
+const ident = (name) => `module_${name.replace(/\.js$/, '').replace(/\W/g, '_')}`;
+// `import './x.js';` runs x for what it does.
+const imports = /^import\s*(?:\{([^}]*)\}\s*from\s*)?'\.\/([\w.-]+\.js)';[ \t]*\n/gm;
+const declared = /^export\s+((?:async\s+)?function\*?|const|let|class)\s+([\w$]+)/gm;
+const listed = /^export\s*\{([^}]*)\};?[ \t]*\n/gm;
+const names = (list) => list.split(',').map((n) => n.trim()).filter(Boolean);
+const order = [];
+const seen = new Set();
+function visit(name, chain) {
+  if (chain.includes(name)) throw new Error(`bundle.js: an import loop: ${[...chain, name].join(' -> ')}`);
+  if (seen.has(name)) return;
+  const text = read(fileOf(name));
+  const used = [...text.matchAll(imports)].map(([, what, from]) => ({ what: names(what || ''), from }));
+  for (const { from } of used) visit(from, [...chain, name]);
+  const exported = [...[...text.matchAll(declared)].map((m) => m[2]),
+    ...[...text.matchAll(listed)].flatMap((m) => names(m[1]))];
+  const body = text.replace(imports, '').replace(listed, '').replace(declared, (m, kind, id) => `${kind} ${id}`);
+  // `a as b` imports a's value under the name b.
+  const bindings = used.filter(({ what }) => what.length).map(({ what, from }) =>
+    `const { ${what.map((w) => w.replace(/^([\w$]+)\s+as\s+([\w$]+)$/, '$1: $2')).join(', ')} } = ${ident(from)};\n`);
+  seen.add(name);
+  order.push(`// ${name}\nconst ${ident(name)} = (() => {\n${bindings.join('')}${body}` +
+    `return { ${exported.map((n) => n.replace(/^([\w$]+)\s+as\s+([\w$]+)$/, '$2: $1')).join(', ')} };\n})();\n`);
+}
+visit(path.basename(entry), []);
+const script = inline(`'use strict';\n(() => {\n${order.join('')}})();\n`);
 const style = inline(read(cssFile));
 const policy = [
   "default-src 'none'",

@@ -1,7 +1,13 @@
 // Files: opened by the picker or a drop, and the author's text and the
 // database given as downloads under a name every file system takes.
-const { $, work } = page;
-const { cp1252, utf8, encoder, lines } = page.text;
+import { $ } from './dom.js';
+import { charset } from './core.js';
+import { cp1252, utf8, encoder, lines } from './text.js';
+import { velmo } from './velmo.js';
+import { same, settled, track } from './tasks.js';
+import { work, replace, flush } from './work.js';
+import { stem } from './names.js';
+
 const kFileMax = 64 * 1024 * 1024;
 const kReplaced = ' It replaced your work, which Bring back what was replaced brings back.';
 
@@ -35,7 +41,7 @@ function dumpedName(source) {
   const first = cp1252.decode(source.subarray(0, Math.max(0, source.indexOf(10))));
   const m = /^\/\/ VelmoDump of "(.*)": \d+ puzzles$/.exec(first);
   return m ? m[1].replace(/\\(\\|x([0-9A-F]{2}))/g,
-    (_, e, hex) => (hex ? String.fromCharCode(page.charset[parseInt(hex, 16)]) : '\\')) : null;
+    (_, e, hex) => (hex ? String.fromCharCode(charset[parseInt(hex, 16)]) : '\\')) : null;
 }
 
 // A text file's first 64 KB, to the end of a line: enough to tell phrases
@@ -72,7 +78,7 @@ async function open(file, others = []) {
   }
   const base = file.name.replace(/\.[^.]*$/, '') || 'puzzles';
   if (/\.pdb$/i.test(file.name)) {
-    const r = await page.velmo.run('VelmoDump', [file.name], { [file.name]: bytes });
+    const r = await velmo.run('VelmoDump', [file.name], { [file.name]: bytes });
     const said = cp1252.decode(r.stderr).trim();
     if (r.status !== 0) {
       refuse(said || `VelmoDump could not read ${file.name}.`);
@@ -80,7 +86,7 @@ async function open(file, others = []) {
     }
     // The description comes back, so that building it again gives the same file.
     const name = dumpedName(r.stdout);
-    const { kept, shown } = page.replace({ source: r.stdout, origin: 'own', filename: base,
+    const { kept, shown } = replace({ source: r.stdout, origin: 'own', filename: base,
       ...(name ? { description: name } : {}) }, ['source', 'origin', 'filename', 'description']);
     say((said ? `Opened ${file.name}. ${said}` : `Opened ${file.name}: ${cp1252.decode(r.stdout).split('\n')[0]}`) +
       (kept ? kReplaced : ''), said ? 'warning' : '');
@@ -100,12 +106,12 @@ async function open(file, others = []) {
       const box = document.createElement('textarea');
       box.value = new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
       const held = encoder.encode(box.value);
-      if (!page.same(held, bytes)) {
+      if (!same(held, bytes)) {
         const [own, boxed] = await Promise.all([
-          page.velmo.run('VelmoLayout', [file.name], { [file.name]: bytes }),
-          page.velmo.run('VelmoLayout', [file.name], { [file.name]: held }),
+          velmo.run('VelmoLayout', [file.name], { [file.name]: bytes }),
+          velmo.run('VelmoLayout', [file.name], { [file.name]: held }),
         ]);
-        if (!page.same(own.stdout, boxed.stdout) || !page.same(own.stderr, boxed.stderr)) {
+        if (!same(own.stdout, boxed.stdout) || !same(own.stderr, boxed.stderr)) {
           const said = lines(own.stderr);
           refuse(`${file.name} is not opened as phrases: ` + (said.length === 0
             ? 'VelmoLayout reads its line ends otherwise than the phrase box would keep them. Save it with line ' +
@@ -115,46 +121,17 @@ async function open(file, others = []) {
         }
       }
       // Their puzzles join as typed ones do: an own source is not replaced unasked.
-      const { kept, shown } = page.replace({ phrases: box.value, filename: base });
+      const { kept, shown } = replace({ phrases: box.value, filename: base });
       say(`Opened ${file.name} as phrases.${kept ? kReplaced : ''}`);
       await shown;
       return;
     }
-    const { kept, shown } = page.replace({ source: bytes, origin: 'own', filename: base });
+    const { kept, shown } = replace({ source: bytes, origin: 'own', filename: base });
     say(`Opened ${file.name} as puzzle source.${kept ? kReplaced : ''}`);
     await shown;
   }
 }
 
-// The file name as browsers save it: no path separators or characters
-// Windows refuses, and short enough once the extension is on (a longer name
-// is silently not saved). File systems take 255 bytes of UTF-8, and a
-// browser writes a download under its name with ".crdownload" added first:
-// 244 bytes. A longer name is cut a whole character at a time, with a note.
-const kNameBytes = 255 - '.crdownload'.length;
-function stem(extension = '.pdb') {
-  const clean = $('filename').value.trim().replace(/[\/\\:*?"<>|\x00-\x1F]/g, '_').replace(/^\.+/, '');
-  const whole = clean || 'puzzles';
-  const room = kNameBytes - encoder.encode(extension).length;
-  let name = '';
-  let used = 0;
-  for (const { segment } of new Intl.Segmenter(undefined, { granularity: 'grapheme' }).segment(whole)) {
-    const size = encoder.encode(segment).length;
-    if (used + size > room) break;
-    name += segment;
-    used += size;
-  }
-  const shortened = name !== whole;
-  const note = shortened ? `Saved as its first ${[...name].length} characters, ${used + extension.length} bytes ` +
-    `with ${extension}: file systems take 255 bytes, of which a browser needs 11 while it saves.` : '';
-  if ($('filename-note').textContent !== note) $('filename-note').textContent = note;
-  return { name, shortened, note };
-}
-function setName(text) {
-  $('filename').value = text;
-  stem();
-}
-$('filename').addEventListener('input', () => stem());
 
 // The author's text as files: phrases in UTF-8, the source as VelmoDB reads it.
 function offer(bytes, name, type) {
@@ -169,12 +146,12 @@ function offer(bytes, name, type) {
 $('save-phrases').addEventListener('click', () =>
   offer(encoder.encode($('phrases').value), `${stem('.txt').name}.txt`, 'text/plain;charset=utf-8'));
 $('save-source').addEventListener('click', async () => {
-  page.source.editSoon.flush();
-  await page.settled();
+  flush();
+  await settled();
   offer(work.source, `${stem('.vdb').name}.vdb`, 'application/octet-stream');
 });
 
-$('open').addEventListener('change', (e) => { if (e.target.files[0]) page.track(open(e.target.files[0])); });
+$('open').addEventListener('change', (e) => { if (e.target.files[0]) track(open(e.target.files[0])); });
 // A dropped file is opened; dragged text still drops into a text area.
 const carriesFiles = (e) => [...(e.dataTransfer?.types || [])].includes('Files');
 document.addEventListener('dragover', (e) => {
@@ -188,7 +165,6 @@ document.addEventListener('drop', (e) => {
   if (!carriesFiles(e)) return;
   e.preventDefault();
   const [first, ...others] = e.dataTransfer.files;
-  if (first) page.track(open(first, others));
+  if (first) track(open(first, others));
 });
 
-page.files = { open, stem, setName };

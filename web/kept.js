@@ -5,7 +5,10 @@
 // work of a closed tab, or a copy of an open one's. A live tab holds a Web
 // Lock named after itself, so that no two tabs keep their work under one
 // name, a duplicated tab included.
-const { $, work } = page;
+import { $ } from './dom.js';
+import { debounce, same } from './tasks.js';
+import { kFields, kFresh, current, empty, put, replace, on, flush as takeTyping } from './work.js';
+
 const kWork = 'velmodb.2.work.';
 const kSource = 'velmodb.2.source.';
 const kLegacy = 'velmodb.work.1';
@@ -80,19 +83,6 @@ const fromLatin1 = (text) => {
   return bytes;
 };
 
-// The work on screen, as Bring back and the store take it. `asking`: the
-// phrases wait for the author's answer, or for their layout, which asks
-// again when the work comes back.
-function current() {
-  return {
-    phrases: $('phrases').value, source: work.source, origin: work.origin,
-    description: $('description').value, filename: $('filename').value,
-    asking: page.question.asking() || page.phrases.pending(),
-  };
-}
-const kFresh = { phrases: '', source: new Uint8Array(0), origin: 'phrases', description: 'My puzzles', filename: 'puzzles' };
-const empty = (w) => w.phrases === '' && w.source.length === 0 && w.description === kFresh.description &&
-  w.filename === kFresh.filename;
 
 // Beyond this, storing would take the page longer than a moment and the
 // browser's storage is full anyway: the author is told at once.
@@ -117,7 +107,7 @@ function save(leaving = false) {
   try {
     // The source has a name of its own, written only when it changed: a
     // keystroke in the description does not store megabytes again.
-    if (!(kept.storedSource && (now.source === kept.storedSource || page.same(now.source, kept.storedSource)))) {
+    if (!(kept.storedSource && (now.source === kept.storedSource || same(now.source, kept.storedSource)))) {
       if (now.source.length > kKeptMax) throw new RangeError('too large');
       local().setItem(kSource + kept.tab, toLatin1(now.source));
       kept.storedSource = now.source;
@@ -144,12 +134,20 @@ function save(leaving = false) {
   }
   tell(sourceKept ? null : why);
 }
-const saveSoon = page.debounce(save, 300);
+const saveSoon = debounce(save, 300);
+// Kept as it changes: typed, replaced (but for kept work coming back, which
+// is kept already), or answered.
+on('edit', () => saveSoon());
+on('keep', () => saveSoon());
+on('show', (next, how) => {
+  if (how.save !== false && !how.derived) saveSoon();
+  $('start-afresh').hidden = empty({ ...current(), ...next });
+});
 
 // Leaving, or hidden (a phone may end a hidden tab unasked): what was just
 // typed is kept at once, the source's last keystrokes included.
 function flush() {
-  page.source.editSoon.flush();
+  takeTyping();
   saveSoon.flush();
   if (kept.pending && kept.tab === null) save(true);
 }
@@ -175,7 +173,7 @@ function forget() {
 }
 
 $('start-afresh').addEventListener('click', () => {
-  page.replace(kFresh, ['phrases', 'source', 'origin', 'description', 'filename']);
+  replace(kFresh, kFields);
   tell(forget() ? null : 'blocked');
   $('start-afresh').hidden = true;
   // The focus stays on a control as the button goes.
@@ -183,17 +181,6 @@ $('start-afresh').addEventListener('click', () => {
   $('work-note').textContent = 'Started afresh. Until you leave the page, Bring back what was replaced brings your ' +
     'work back.';
 });
-
-// A work put on screen whole: kept work coming back, or what was replaced.
-// The phrases' refusals again; an own source stays as it was, and the
-// question, if it was asked, is asked again.
-async function put(w) {
-  const { phrases, source, origin, description, filename } = w;
-  const { shown } = page.replace({ phrases, source, origin, description, filename }, [],
-    { keep: false, save: false, restoring: !w.asking });
-  $('start-afresh').hidden = empty(w);
-  await shown;
-}
 
 // A tab's kept work; `withSource` false leaves its source unread, which
 // may be megabytes, while the page only chooses which work to show.
@@ -256,7 +243,7 @@ async function liveTabs() {
 // The page opens: this tab's own work after a reload; in a new tab the
 // latest work of a closed tab, which this tab takes as its own, else a copy
 // of an open tab's, kept under a new name once it changes.
-async function restore() {
+export async function restore() {
   const names = quietly(() => Object.keys(local()), []).filter((key) => key.startsWith(kWork))
     .map((key) => key.slice(kWork.length));
   // Refused storage is said at once, before anything is typed.
@@ -295,7 +282,7 @@ async function restore() {
   session.set(kTab, tab);
   kept.tab = tab;
   if (shown && !empty(shown)) {
-    await put(shown);
+    await put(shown, false);
     let note = 'Your work from last time is back, as this browser kept it.';
     if (shown.sourceLost && shown.origin === 'own') note += ' Its source was too large to keep, or refused, and is not back.';
     if (others > 0) note += ` The work of ${others} other closed tab${others === 1 ? ' is' : 's are'} kept ` +
@@ -307,5 +294,3 @@ async function restore() {
   // For scripts and tests: the page is open with its work.
   document.documentElement.dataset.ready = '';
 }
-
-page.kept = { saveSoon, flush, restore, current, put, empty };

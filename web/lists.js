@@ -1,8 +1,10 @@
 // The lists of diagnostics, refused lines and boards, each one Tab stop that
 // the arrow keys, Home and End move within, and the caret put on a line.
-const { $ } = page;
+import { $ } from './dom.js';
 
-function rove(list) {
+export const kMax = 1000;
+
+export function rove(list) {
   const buttons = [...list.querySelectorAll('button')];
   buttons.forEach((b, i) => { b.tabIndex = i === 0 ? 0 : -1; });
 }
@@ -21,7 +23,7 @@ for (const id of ['diagnostics', 'phrase-errors', 'boards']) {
   });
 }
 
-function placeCursor(area, line, column) {
+export function placeCursor(area, line, column) {
   const text = area.value;
   let at = 0;
   for (let l = 1; l < line && at >= 0; ++l) at = text.indexOf('\n', at) + 1 || -1;
@@ -35,4 +37,3 @@ function placeCursor(area, line, column) {
   area.scrollTop = Math.max(0, (line - 3) * height);
 }
 
-page.lists = { rove, placeCursor, kMax: 1000 };

@@ -1,7 +1,12 @@
 // Phrases to source: VelmoLayout, its refusals beside the lines.
-const { $, work } = page;
-const { encoder, lines } = page.text;
-const { rove, placeCursor, kMax } = page.lists;
+import { $ } from './dom.js';
+import { encoder, lines } from './text.js';
+import { rove, placeCursor, kMax } from './lists.js';
+import { velmo } from './velmo.js';
+import { debounce, same } from './tasks.js';
+import { work, on, replace } from './work.js';
+import { ask } from './question.js';
+
 // `listed`: what the list of refusals shows, which is redrawn only when
 // that changes; `laid`: the text last laid out.
 const phrases = { layouts: 0, refused: [], listed: '', laid: '' };
@@ -18,27 +23,22 @@ async function layOut(restoring = false) {
     phrases.listed = '';
     $('phrases').setAttribute('aria-invalid', 'false');
     // Clearing the phrases removes exactly their puzzles.
-    if (work.origin === 'phrases') {
-      page.source.show(new Uint8Array(0), '');
-      await page.source.refresh();
-    } else {
-      page.question.ask(null);
-    }
+    if (work.origin === 'phrases') await replace({ source: new Uint8Array(0) }, [], { derived: true }).shown;
+    else ask(null);
     return;
   }
-  const r = await page.velmo.run('VelmoLayout', ['phrases.txt'], { 'phrases.txt': encoder.encode(text) });
+  const r = await velmo.run('VelmoLayout', ['phrases.txt'], { 'phrases.txt': encoder.encode(text) });
   if (generation !== phrases.layouts) return;
   phrases.laid = text;
   phrases.refused = lines(r.stderr);
   showRefused();
   $('phrases').setAttribute('aria-invalid', phrases.refused.length > 0 ? 'true' : 'false');
-  if (work.origin !== 'phrases' && work.source.length > 0 && !page.same(work.source, r.stdout)) {
-    if (!restoring) page.question.ask(r.stdout);
+  if (work.origin !== 'phrases' && work.source.length > 0 && !same(work.source, r.stdout)) {
+    if (!restoring) ask(r.stdout);
     return;
   }
-  work.origin = 'phrases';
-  page.source.show(r.stdout, '');
-  await page.source.refresh();
+  // The phrases' own source: no replacement of the author's.
+  await replace({ source: r.stdout, origin: 'phrases' }, [], { derived: true }).shown;
 }
 
 // The line the author is still typing: the caret at its end, in the
@@ -112,10 +112,14 @@ $('phrases').addEventListener('blur', () => setTimeout(caretMoved));
 
 // New phrases put in the box by the page, not typed: their refusals are
 // listed afresh by their layout.
-function put(text) {
+on('show', (next) => {
+  if (!('phrases' in next)) return;
   $('phrase-errors').replaceChildren();
   phrases.listed = '';
-  $('phrases').value = text;
-}
-
-page.phrases = { layOut, layOutSoon: page.debounce(layOut, 300), put, pending: () => $('phrases').value !== phrases.laid };
+  $('phrases').value = next.phrases;
+});
+on('follow', (next, how) => ('phrases' in next ? layOut(how.restoring) : null));
+const layOutSoon = debounce(layOut, 300);
+on('edit', (field) => { if (field === 'phrases') layOutSoon(); });
+on('flush', () => layOutSoon.flush());
+on('asking', () => $('phrases').value !== phrases.laid);

@@ -1,9 +1,13 @@
 // The puzzle source: shown (a large one in part), edited, and refreshed
 // with its problems as VelmoCheck reports them and its boards as VelmoDB
 // stores them.
-const { $, work } = page;
-const { cp1252, utf8, toCp1252, lines } = page.text;
-const { rove, placeCursor, kMax } = page.lists;
+import { $ } from './dom.js';
+import { cp1252, utf8, toCp1252, lines } from './text.js';
+import { rove, placeCursor, kMax } from './lists.js';
+import { velmo } from './velmo.js';
+import { debounce, same, track } from './tasks.js';
+import { work, on, replace } from './work.js';
+import { show as showBoards } from './boards.js';
 
 // Big sources are kept as bytes and shown in part: a text area would take
 // seconds to lay out megabytes, and it turns CR LF into LF.
@@ -14,14 +18,13 @@ const source = { shownWhole: true, foreign: [], generation: 0, shown: null, edit
 $('source').addEventListener('input', () => { source.edited = true; });
 
 function show(bytes, note) {
-  work.source = bytes;
   source.foreign = [];
   const shown = bytes.length > kShownMax ? bytes.subarray(0, kShownMax) : bytes;
   source.shownWhole = bytes.length <= kShownMax;
   const area = $('source');
   // A text area given its text anew lays it all out again: the same text,
   // as each keystroke at the end of a large pack gives, is left as it is.
-  if (source.edited || !source.shown || !page.same(source.shown, shown)) {
+  if (source.edited || !source.shown || !same(source.shown, shown)) {
     const text = cp1252.decode(shown);
     area.value = source.shownWhole ? text : text.slice(0, text.lastIndexOf('\n') + 1);
   }
@@ -53,7 +56,7 @@ $('convert-returns').addEventListener('click', () => {
   const bytes = work.source;
   const out = new Uint8Array(bytes.length);
   for (let i = 0; i < bytes.length; ++i) out[i] = bytes[i] === 13 && bytes[i + 1] !== 10 ? 10 : bytes[i];
-  page.replace({ source: out, origin: 'own' }, ['source', 'origin']);
+  replace({ source: out, origin: 'own' }, ['source', 'origin']);
   $('source').focus();
 });
 
@@ -62,12 +65,12 @@ async function refresh() {
   const files = { 'source.vdb': work.source };
   const checked = work.source;
   const [check, db] = await Promise.all([
-    page.velmo.run('VelmoCheck', ['--format=json', 'source.vdb'], files),
-    page.velmo.run('VelmoDB', ['source.vdb', 'preview.pdb', 'Preview'], files),
+    velmo.run('VelmoCheck', ['--format=json', 'source.vdb'], files),
+    velmo.run('VelmoDB', ['source.vdb', 'preview.pdb', 'Preview'], files),
   ]);
   if (generation !== source.generation) return;
   showDiagnostics(check, checked);
-  page.boards.show(db.files['velmodb.tmp'] || new Uint8Array(0));
+  showBoards(db.files['velmodb.tmp'] || new Uint8Array(0));
 }
 
 // The first of VelmoCheck's lines, as many as are listed: a source of
@@ -121,7 +124,7 @@ function showDiagnostics(check, checked) {
       b.className = 'fix';
       b.textContent = sure ? 'Fix' : `Fix: ${putIn(fix)}`;
       b.setAttribute('aria-label', `${b.textContent}, line ${l}`);
-      b.addEventListener('click', () => page.track(applyFix(fix, checked, items.indexOf(li))));
+      b.addEventListener('click', () => track(applyFix(fix, checked, items.indexOf(li))));
       li.append(b);
       fixable ||= fix.applicability === 'machine-applicable';
     }
@@ -184,7 +187,7 @@ async function applyFix(fix, checked, index) {
   editSoon.flush();
   if (work.source !== checked) return;
   const fixed = applied(checked, fix.edits);
-  await page.replace({ source: fixed, origin: 'own' }, ['source', 'origin']).shown;
+  await replace({ source: fixed, origin: 'own' }, ['source', 'origin']).shown;
   if (work.source !== fixed) return;
   const area = $('source');
   const inserted = fix.applicability === 'has-placeholders' && inOrder(fix.edits).find((e) => e.text !== '');
@@ -211,25 +214,33 @@ function focusProblem(index) {
   for (const b of $('diagnostics').querySelectorAll('button')) b.tabIndex = b === to ? 0 : -1;
   to.focus();
 }
-$('fix-all').addEventListener('click', () => page.track((async () => {
+$('fix-all').addEventListener('click', () => track((async () => {
   editSoon.flush();
   const checked = source.fixAll;
   if (!checked || work.source !== checked) return;
   // VelmoCheck makes them itself, as on a command line: the same bytes.
-  const r = await page.velmo.run('VelmoCheck', ['--fix', 'source.vdb'], { 'source.vdb': checked });
+  const r = await velmo.run('VelmoCheck', ['--fix', 'source.vdb'], { 'source.vdb': checked });
   const fixed = r.files['source.vdb'];
   if (r.status > 1 || !fixed || work.source !== checked) return;
-  await page.replace({ source: fixed, origin: 'own' }, ['source', 'origin']).shown;
+  await replace({ source: fixed, origin: 'own' }, ['source', 'origin']).shown;
   focusProblem(0);
 })()));
 
-// The source as typed here, once typing pauses.
-const editSoon = page.debounce(() => {
+// The source as typed here, once typing pauses: the box's text is the
+// work's source, which nothing else shows, so it is taken as it is.
+const editSoon = debounce(() => {
   source.foreign = [];
   work.source = toCp1252($('source').value, source.foreign);
   work.origin = 'own';
   $('source-note').textContent = '';
   return refresh();
 }, 300);
+on('edit', (field) => { if (field === 'source') editSoon(); });
+on('flush', () => editSoon.flush());
 
-page.source = { show, refresh, editSoon };
+// A source replaced is shown, then checked; beside phrases laid out again,
+// their layout checks it, but an own source, or one no phrases give, is
+// checked as it is.
+on('show', (next, how) => { if ('source' in next) show(work.source, how.note || ''); });
+on('follow', (next) => (!('phrases' in next) || work.origin === 'own' || $('phrases').value.trim() === ''
+  ? refresh() : null));

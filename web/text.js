@@ -1,16 +1,18 @@
-// The handheld's character set as VelmoDB reads it (page.charset, written
-// from its own table), and text typed here as the bytes the programs read.
-const utf8 = new TextDecoder('utf-8');
-const encoder = new TextEncoder();
-const byteOf = new Map(page.charset.map((code, b) => [String.fromCharCode(code), b]));
-const cp1252Byte = (ch) => byteOf.get(ch);
-const cp1252 = {
+// The handheld's character set as VelmoDB reads it (written from its own
+// table), and text typed here as the bytes the programs read.
+import { charset } from './core.js';
+
+export const utf8 = new TextDecoder('utf-8');
+export const encoder = new TextEncoder();
+const byteOf = new Map(charset.map((code, b) => [String.fromCharCode(code), b]));
+export const cp1252Byte = (ch) => byteOf.get(ch);
+export const cp1252 = {
   decode(bytes) {
     let text = '';
     const units = new Uint16Array(Math.min(bytes.length, 8192));
     for (let at = 0; at < bytes.length; at += units.length) {
       const n = Math.min(units.length, bytes.length - at);
-      for (let i = 0; i < n; ++i) units[i] = page.charset[bytes[at + i]];
+      for (let i = 0; i < n; ++i) units[i] = charset[bytes[at + i]];
       text += String.fromCharCode.apply(null, n === units.length ? units : units.subarray(0, n));
     }
     return text;
@@ -19,7 +21,7 @@ const cp1252 = {
 
 // A character the handheld's set lacks becomes its UTF-8 bytes, and is
 // listed in `foreign` with its line and the column of its first byte.
-function toCp1252(text, foreign = null) {
+export function toCp1252(text, foreign = null) {
   const out = [];
   let line = 1;
   let column = 1;
@@ -44,6 +46,5 @@ function toCp1252(text, foreign = null) {
 }
 
 // A program's messages, one a line.
-const lines = (bytes) => utf8.decode(bytes).split('\n').filter((l) => l !== '');
+export const lines = (bytes) => utf8.decode(bytes).split('\n').filter((l) => l !== '');
 
-page.text = { cp1252, utf8, encoder, cp1252Byte, toCp1252, lines };

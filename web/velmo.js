@@ -2,7 +2,9 @@
 // in the Web Worker that holds the four programs. `files` maps names to
 // Uint8Array; the result holds the status, the exact bytes of standard
 // output and error, and every file left in the directory.
-const worker = new Worker(URL.createObjectURL(new Blob([page.$('velmo-worker').textContent], { type: 'text/javascript' })));
+import { $ } from './dom.js';
+
+const worker = new Worker(URL.createObjectURL(new Blob([$('velmo-worker').textContent], { type: 'text/javascript' })));
 const pending = new Map();
 let nextId = 1;
 worker.onmessage = (event) => {
@@ -12,7 +14,7 @@ worker.onmessage = (event) => {
   if (error) reject(new Error(error)); else resolve(result);
 };
 
-page.velmo = {
+export const velmo = {
   run(program, args = [], files = {}) {
     return new Promise((resolve, reject) => {
       const id = nextId++;
@@ -21,4 +23,5 @@ page.velmo = {
     });
   },
 };
-window.velmo = page.velmo;
+// For scripts and tests: the programs as the page runs them.
+window.velmo = velmo;

@@ -31,22 +31,21 @@ foreach(program ${VELMODB_PROGRAMS})
 endforeach()
 
 set(web ${PROJECT_SOURCE_DIR}/web)
-# The page's character set is VelmoDB's table, written out by the core.
-add_executable(velmo_charset web/charset.cpp)
-target_link_libraries(velmo_charset PRIVATE velmo_core)
-target_link_options(velmo_charset PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node)
-set(charset ${PROJECT_BINARY_DIR}/charset.js)
-add_custom_command(OUTPUT ${charset}
-  COMMAND node --no-experimental-fetch $<TARGET_FILE:velmo_charset> ${charset}
-  DEPENDS velmo_charset
-  COMMENT "Writing the page's character set")
+# What the page reads as the core defines it (the character set, a record's
+# layout, VelmoLayout's comment before a puzzle): a module written by the core.
+add_executable(velmo_core_js web/core.cpp)
+target_link_libraries(velmo_core_js PRIVATE velmo_core)
+target_link_options(velmo_core_js PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node)
+set(core_js ${PROJECT_BINARY_DIR}/core.js)
+add_custom_command(OUTPUT ${core_js}
+  COMMAND node --no-experimental-fetch $<TARGET_FILE:velmo_core_js> ${core_js}
+  DEPENDS velmo_core_js
+  COMMENT "Writing the page's core module")
 
-# The page's script, a part a file: what the others use comes first. The
-# notices of what Emscripten builds in go at the top, in a comment.
-set(scripts state velmo text lists boards source phrases question build files kept replace page)
-list(TRANSFORM scripts PREPEND ${web}/)
-list(TRANSFORM scripts APPEND .js)
-list(INSERT scripts 1 ${charset})
+# The page's script: its modules from page.js on, in the order their imports
+# give. The notices of what Emscripten builds in go at the top, in a comment.
+file(GLOB scripts CONFIGURE_DEPENDS ${web}/*.js)
+list(REMOVE_ITEM scripts ${web}/bundle.js ${web}/worker.js)
 file(GLOB notice_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/notices/*.txt)
 set(linked ${PROJECT_BINARY_DIR}/notices/linked.txt)
 add_custom_command(OUTPUT ${linked}
@@ -55,10 +54,10 @@ add_custom_command(OUTPUT ${linked}
   COMMENT "Finding what the page links in" VERBATIM)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/velmodb.html
   COMMAND node ${web}/bundle.js ${PROJECT_BINARY_DIR}/velmodb-bundled.html ${web}/page.html ${web}/page.css
-          ${web}/worker.js ${VELMODB_VERSION} ${scripts} -- ${modules}
+          ${web}/worker.js ${VELMODB_VERSION} ${web}/page.js ${core_js} -- ${modules}
   COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/notices.py page ${PROJECT_BINARY_DIR}/velmodb.html ${linked}
           ${PROJECT_BINARY_DIR}/velmodb-bundled.html
-  DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${scripts} ${web}/worker.js ${linked}
+  DEPENDS ${web}/bundle.js ${web}/page.html ${web}/page.css ${scripts} ${core_js} ${web}/worker.js ${linked}
           ${PROJECT_SOURCE_DIR}/cmake/notices.py ${notice_files}
           VelmoDB_page VelmoDump_page VelmoCheck_page VelmoLayout_page
   COMMENT "Bundling velmodb.html")

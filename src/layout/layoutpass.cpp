@@ -90,7 +90,7 @@ bool PutPuzzle(const LaidOut& p, const LayoutSpace& space, unsigned long line, b
     n += length;
   };
   if (!first) text[n++] = '\n';
-  put("// ", 3);
+  put(kPhraseNote, sizeof kPhraseNote - 1);
   put(space.name, space.nameLength);
   text[n++] = ':';
   char digits[kDigitsRoom];

@@ -9,6 +9,11 @@
 
 namespace velmo {
 
+// Each laid-out puzzle follows a comment line naming its phrase line:
+// kPhraseNote, the input's name, ':', the line number, ": ", the phrase.
+// The page finds a board's phrase line by it.
+constexpr char kPhraseNote[] = "// ";
+
 // An input's lines as the pass takes them.
 struct PhraseLines {
   static constexpr std::size_t kBlock = 1 << 15;

@@ -236,7 +236,7 @@ RunResult RunIntoFullDevice(const Sandbox& box, const std::string& program, cons
   return RunCommand(box, {"sh", "-c", command + " > /dev/full"});
 }
 
-int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args) {
+int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args, const std::string& output) {
   std::vector<std::string> argv = Runner();
   argv.push_back(ProgramUnderTest());
   argv.insert(argv.end(), args.begin(), args.end());
@@ -247,9 +247,10 @@ int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args) {
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     const int devnull = open("/dev/null", O_RDWR);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(devnull, 0);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
+    dup2(out, 1);
+    dup2(out, 2);
     if (chdir(box.dir.c_str()) != 0) _exit(126);
     execvp(words[0], words.data());
     _exit(127);

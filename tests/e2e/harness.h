@@ -75,9 +75,10 @@ RunResult RunCommand(const Sandbox& box, const std::vector<std::string>& argv, R
 // Runs `program` in the sandbox with its standard output on /dev/full.
 RunResult RunIntoFullDevice(const Sandbox& box, const std::string& program, const std::vector<std::string>& args);
 
-// Starts VelmoDB in the sandbox without waiting, its output thrown away;
+// Starts VelmoDB in the sandbox without waiting, its output and errors
+// written to `output` (a path outside the sandbox), by default thrown away;
 // Finish waits for it and gives its exit status, or 128 + the signal.
-int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args);
+int StartVelmoDB(const Sandbox& box, const std::vector<std::string>& args, const std::string& output = "/dev/null");
 int Finish(int pid);
 
 std::vector<std::string> Runner();

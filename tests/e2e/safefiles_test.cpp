@@ -54,12 +54,13 @@ TEST(SafeFiles, ParallelRunsInOneDirectoryNeverMix) {
     }
     expected.push_back("velmodb.tmp");
     std::sort(expected.begin(), expected.end());
+    Sandbox said;  // each run's words, for a run that fails
     std::vector<int> pids;
     for (unsigned k = 0; k < kRuns; ++k) {
       const std::string n = std::to_string(k);
-      pids.push_back(StartVelmoDB(box, {"in" + n + ".vdb", "out" + n + ".pdb", "Pack " + n}));
+      pids.push_back(StartVelmoDB(box, {"in" + n + ".vdb", "out" + n + ".pdb", "Pack " + n}, said.Path(n)));
     }
-    for (int pid : pids) EXPECT_EQ(Finish(pid), 0);
+    for (unsigned k = 0; k < kRuns; ++k) EXPECT_EQ(Finish(pids[k]), 0) << "run " << k << ": " << said.Get(std::to_string(k));
     for (unsigned k = 0; k < kRuns; ++k) {
       EXPECT_TRUE(box.Get("out" + std::to_string(k) + ".pdb") == alone[k].database) << "run " << k;
     }
@@ -74,12 +75,14 @@ TEST(SafeFiles, ParallelRunsOfOneDatabaseLeaveOneWholeDatabase) {
   std::vector<std::string> databases;
   for (unsigned k = 0; k < kRuns; ++k) databases.push_back(ConvertAlone(SourceFor(k), "Same").database);
   Sandbox box;
+  Sandbox said;  // each run's words, for a run that fails
   std::vector<int> pids;
   for (unsigned k = 0; k < kRuns; ++k) box.Put("in" + std::to_string(k) + ".vdb", SourceFor(k));
   for (unsigned k = 0; k < kRuns; ++k) {
-    pids.push_back(StartVelmoDB(box, {"in" + std::to_string(k) + ".vdb", "out.pdb", "Same"}));
+    const std::string n = std::to_string(k);
+    pids.push_back(StartVelmoDB(box, {"in" + n + ".vdb", "out.pdb", "Same"}, said.Path(n)));
   }
-  for (int pid : pids) EXPECT_EQ(Finish(pid), 0);
+  for (unsigned k = 0; k < kRuns; ++k) EXPECT_EQ(Finish(pids[k]), 0) << "run " << k << ": " << said.Get(std::to_string(k));
   const std::string db = box.Get("out.pdb");
   EXPECT_TRUE(std::find(databases.begin(), databases.end(), db) != databases.end());
   EXPECT_EQ(box.Files().size(), kRuns + 2);

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what lands where,
 # then runs each installed program once.
-#   install_check.sh BUILD_DIR PROGRAM...
+#   install_check.sh BUILD_DIR NOTICES PROGRAM...
+# NOTICES is OFF for an instrumented build, which derives no notices of
+# what it links in and so installs no copyright file.
 set -euo pipefail
 build=$1
-shift
+notices=$2
+shift 2
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 DESTDIR=$dest cmake --install "$build" --prefix /opt/velmodb >/dev/null
@@ -13,7 +16,7 @@ expected=$( {
     echo "/opt/velmodb/bin/$program"
     echo "/opt/velmodb/share/man/man1/$program.1.gz"
   done
-  echo /opt/velmodb/share/doc/velmodb/copyright
+  [ "$notices" = OFF ] || echo /opt/velmodb/share/doc/velmodb/copyright
   echo /opt/velmodb/share/doc/velmodb/changelog.gz
 } | sort)
 actual=$(cd "$dest" && find . -type f | sed 's/^\.//' | sort)

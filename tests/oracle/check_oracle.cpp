@@ -81,6 +81,7 @@ struct Row {
   unsigned long sources = 0, untrue = 0, firstError = 0, missed = 0, cascades = 0, judged = 0, columnBytes = 0, columnEditor = 0,
                 misplaced = 0;
   unsigned long fixEarlier = 0, fixLost = 0, fixAgain = 0, fixDiff = 0, fixCrash = 0, singles = 0, restored = 0;
+  unsigned long singlesBy[kUndoKinds] = {}, restoredBy[kUndoKinds] = {};
 };
 
 // The bytes of a source as a person reads them: each line numbered, its
@@ -245,6 +246,8 @@ int main(int argc, char** argv) {
         row.fixCrash += fv.crashed;
         row.singles += fv.restored >= 0;
         row.restored += fv.restored == 1;
+        row.singlesBy[static_cast<int>(fv.undo)] += fv.restored >= 0;
+        row.restoredBy[static_cast<int>(fv.undo)] += fv.restored == 1;
       }
       const bool fixBad = !fv.why.empty() || fv.restored == 0;
       const bool bad = !v.untrue.empty() || v.firstError || v.missed || (v.cascade && !v.ambiguous) || fixBad;
@@ -374,8 +377,18 @@ int main(int argc, char** argv) {
       sum.fixCrash += row.fixCrash;
       sum.singles += row.singles;
       sum.restored += row.restored;
+      for (int k = 0; k < kUndoKinds; ++k) {
+        sum.singlesBy[k] += row.singlesBy[k];
+        sum.restoredBy[k] += row.restoredBy[k];
+      }
     }
     line("all", sum);
+    static const char* const kUndoNames[kUndoKinds] = {"", "bytes put before a kind digit", "lines joined", "a line split",
+                                                       "a whole line put in"};
+    for (int k = 1; k < kUndoKinds; ++k) {
+      std::printf("restored, %-29s %6lu/%-6lu %5.1f%%\n", kUndoNames[k], sum.restoredBy[k], sum.singlesBy[k],
+                  sum.singlesBy[k] ? 100.0 * static_cast<double>(sum.restoredBy[k]) / static_cast<double>(sum.singlesBy[k]) : 0.0);
+    }
     std::printf("restored: goal 95%% of the single mistakes the file alone can undo\n");
   }
   if (printPassing) std::printf("\nmeasures met, for --enforce:\n%s\n", passingList.c_str());

@@ -76,7 +76,7 @@ Source Wrapped(Rng& rng) {
   const bool indented = Chance(rng, 3);
   if (indented) rest = "  " + rest;
   Edit e{i, 1, {Put{text.substr(0, cut), static_cast<long>(i)}, Put{rest, -1}}, Whole::kNone, 2, false};
-  e.restorable = !indented;
+  e.undo = indented ? Undo::kNone : Undo::kSplit;
   Add(s, e);
   MaybeLeftOut(rng, s, s.lines[i].puzzle);
   return s;
@@ -92,7 +92,7 @@ Source Joined(Rng& rng) {
   // The two lines and what stood between them become one line.
   Edit e{i, j - i + 1, {Put{s.lines[i].text + sep + s.lines[j].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
   // Only where VelmoDB refuses the line so made does the file show the join.
-  e.restorable = *sep == '\0' && j == i + 1 && !(s.lines[i].kind == 4 && e.lines[0].text.size() <= 15);
+  if (*sep == '\0' && j == i + 1 && !(s.lines[i].kind == 4 && e.lines[0].text.size() <= 15)) e.undo = Undo::kJoined;
   Add(s, e);
   MaybeLeftOut(rng, s, s.lines[i].puzzle);
   return s;
@@ -172,7 +172,7 @@ Source LookAlike(Rng& rng) {
     default: typed = "\xA0" + w.text; break;
   }
   Edit e = Replace(i, typed);
-  e.restorable = typed.size() > w.text.size();  // a no-break space before the digit
+  if (typed.size() > w.text.size()) e.undo = Undo::kBefore;  // a no-break space before the digit
   Add(s, e);
   MaybeLeftOut(rng, s, w.puzzle);
   return s;
@@ -245,7 +245,7 @@ Source CarriageReturns(Rng& rng) {
     } else {
       Edit e{i, 2, {Put{s.lines[i].text + "\r" + s.lines[i + 1].text, static_cast<long>(i)}}, Whole::kNone, 1, false};
       // A blank line joined so changes nothing VelmoDB reads.
-      e.restorable = !s.lines[i].text.empty() && !s.lines[i + 1].text.empty();
+      if (!s.lines[i].text.empty() && !s.lines[i + 1].text.empty()) e.undo = Undo::kJoined;
       Add(s, e);
     }
   }
@@ -380,8 +380,8 @@ Source Edges(Rng& rng) {
       case 1: if (w.kind < 4) e.lines[0].text.insert(3, "x"); else e.lines[0].text.erase(0, 1); break;
       case 2: e.lines[0].text[0] = static_cast<char>('1' + (w.kind + 1 + static_cast<int>(Pick(rng, 4))) % 5); break;
       case 3: e = Edit{i, 1, {}, Whole::kNone, 1, true}; break;
-      case 4: e = Edit{i, 0, {Put{text, static_cast<long>(i)}}, Whole::kNone, 1, true}; e.restorable = true; break;
-      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; e.restorable = true; break;
+      case 4: e = Edit{i, 0, {Put{text, static_cast<long>(i)}}, Whole::kNone, 1, true}; e.undo = Undo::kInserted; break;
+      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; e.undo = Undo::kInserted; break;
       default: e.lines[0].text[0] = "06789"[Pick(rng, 5)]; break;
     }
     Add(s, e);
@@ -415,19 +415,19 @@ Source Mixed(Rng& rng) {
       case 1: if (w.kind < 4) t.insert(1 + Pick(rng, 14), "x"); else t += " and more"; break;
       case 2: t[0] = static_cast<char>('1' + (w.kind + 1 + static_cast<int>(Pick(rng, 4))) % 5); break;
       case 3: e = Edit{i, 1, {}, Whole::kNone, 1, true}; break;
-      case 4: e = Edit{i, 0, {Put{w.text, static_cast<long>(i)}}, Whole::kNone, 1, true}; e.restorable = true; break;
-      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; e.restorable = true; break;
+      case 4: e = Edit{i, 0, {Put{w.text, static_cast<long>(i)}}, Whole::kNone, 1, true}; e.undo = Undo::kInserted; break;
+      case 5: e = Edit{i, 0, {Put{Chance(rng, 2) ? "Puzzles for March" : "More to come", -1}}, Whole::kNone, 1, false}; e.undo = Undo::kInserted; break;
       case 6: if (w.kind == 4) t.erase(0, 1); else t[0] = static_cast<char>('6' + Pick(rng, 4)); break;
       case 7: t[0] = "06789"[Pick(rng, 5)]; break;
       case 8:
         if (std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& x) { return x.at == 0; })) continue;
         e = Replace(0, "\xEF\xBB\xBF" + s.lines[0].text);
-        e.restorable = true;
+        e.undo = Undo::kBefore;
         break;
       default:
         if (std::any_of(s.edits.begin(), s.edits.end(), [](const Edit& x) { return x.at == 0; })) continue;
         e = Edit{0, 0, {Put{"5th set of puzzles: animals", -1}}, Whole::kNone, 1, false};
-        e.restorable = true;
+        e.undo = Undo::kInserted;
         break;
     }
     if (Add(s, e)) ++m;

@@ -140,7 +140,8 @@ FixVerdict JudgeFixes(const Source& s, const std::string& said, FixRun& run) {
   // The first single mistake the file alone can undo, made alone in the
   // pack, fixed through standard input and output.
   for (std::size_t k = 0; k < s.edits.size(); ++k) {
-    if (!s.edits[k].restorable || s.edits[k].whole != Whole::kNone) continue;
+    if (s.edits[k].undo == Undo::kNone || s.edits[k].whole != Whole::kNone) continue;
+    v.undo = s.edits[k].undo;
     std::vector<bool> only(s.edits.size(), false);
     only[k] = true;
     v.single = Build(s, only).bytes;

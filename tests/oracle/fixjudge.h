@@ -26,6 +26,7 @@ struct FixVerdict {
   bool diff = false;      // --diff applied by patch does not give --fix's bytes
   bool crashed = false;   // a run ended by a signal
   int restored = -1;      // the first single mistake the file can undo: 1 undone byte for byte, 0 not, -1 none
+  Undo undo = Undo::kNone;  // what that mistake was
   std::string why;        // what failed, for a person to read
   std::string fixed;      // the file after --fix
   std::string single;     // that single mistake's file, and what --fix made of it

@@ -11,15 +11,15 @@ namespace {
 
 long Origin(std::size_t i) { return static_cast<long>(i); }
 
-// Written line i typed as `text`, which the file alone can undo or not.
-Edit Typed(std::size_t i, const std::string& text, int allowed, bool restorable) {
+// Written line i typed as `text`, which the file alone can undo so or not.
+Edit Typed(std::size_t i, const std::string& text, int allowed, Undo undo) {
   Edit e = Replace(i, text, allowed);
-  e.restorable = restorable;
+  e.undo = undo;
   return e;
 }
 
 // Bytes put before line i's kind digit.
-Edit Before(const Source& s, std::size_t i, const std::string& bytes) { return Typed(i, bytes + s.lines[i].text, 1, true); }
+Edit Before(const Source& s, std::size_t i, const std::string& bytes) { return Typed(i, bytes + s.lines[i].text, 1, Undo::kBefore); }
 
 // The key a French keyboard types for each kind digit without shift or
 // caps lock: & é " ' (, the é in UTF-8 or in Windows-1252.
@@ -44,7 +44,7 @@ Edit Join(const Source& s, std::size_t i, std::size_t count, const std::vector<s
   Edit e{i, count, {Put{text, Origin(i)}}, Whole::kNone, 1, false};
   // Joined by nothing, categories short enough make a category VelmoDB
   // takes, and nothing in the file shows the join.
-  e.restorable = marked || !(s.lines[i].kind == 4 && text.size() <= 15);
+  if (marked || !(s.lines[i].kind == 4 && text.size() <= 15)) e.undo = Undo::kJoined;
   return e;
 }
 
@@ -96,25 +96,25 @@ Edit OneMistake(Rng& rng, const Source& s, int p, std::size_t i) {
   static const char* const kPrefixes[] = {"- ", "* ", "3. ", "12. ", "1) ", "\f", "\v", "\x1B", "\xE2\x80\xA2 "};
   switch (Pick(rng, 10)) {
     case 0: return Before(s, i, kPrefixes[Pick(rng, 9)]);
-    case 1: return Typed(i, (Chance(rng, 3) ? Shifted(w.kind) : Azerty(w.kind, !Chance(rng, 3))) + Cells(w.text), 1, false);
+    case 1: return Typed(i, (Chance(rng, 3) ? Shifted(w.kind) : Azerty(w.kind, !Chance(rng, 3))) + Cells(w.text), 1, Undo::kNone);
     case 2:
       if (Run(s, i, 2)) return Join(s, i, 2, {Chance(rng, 2) ? "" : "\r"});
       return Before(s, i, "\f");
     case 3: {
       const std::size_t cut = 2 + Pick(rng, w.text.size() - 2);
       Edit e{i, 1, {Put{w.text.substr(0, cut), Origin(i)}, Put{w.text.substr(cut), -1}}, Whole::kNone, 2, false};
-      e.restorable = true;
+      e.undo = Undo::kSplit;
       return e;
     }
     case 4: {  // written twice, one after the other
       Edit e{i + 1, 0, {Put{w.text, Origin(i)}}, Whole::kNone, 1, true};
-      e.restorable = true;
+      e.undo = Undo::kInserted;
       return e;
     }
     case 5: {
       static const char* const kStray[] = {"More to come", "Page 2", "\f", "Puzzles by Ann"};
       Edit e{i, 0, {Put{kStray[Pick(rng, 4)], -1}}, Whole::kNone, 1, false};
-      e.restorable = true;
+      e.undo = Undo::kInserted;
       return e;
     }
     case 6: return Edit{i, 1, {}, Whole::kNone, 1, true};
@@ -124,11 +124,11 @@ Edit OneMistake(Rng& rng, const Source& s, int p, std::size_t i) {
       if (w.kind == 4) text += " and more things";
       else if (Chance(rng, 2)) text.erase(1 + Pick(rng, 14), 1);
       else text.insert(1 + Pick(rng, 14), "x");
-      return Typed(i, text, 1, false);
+      return Typed(i, text, 1, Undo::kNone);
     }
     default:
-      if (w.kind == 4) return Typed(i, "5Salt &amp; pepper", 1, false);
-      return Typed(i, w.text + ",", 1, false);
+      if (w.kind == 4) return Typed(i, "5Salt &amp; pepper", 1, Undo::kNone);
+      return Typed(i, w.text + ",", 1, Undo::kNone);
   }
 }
 
@@ -145,7 +145,7 @@ void Reindent(Rng& rng, Source& s) {
   const int q = Chance(rng, 3) ? s.puzzles - 1 : p + static_cast<int>(Pick(rng, static_cast<std::size_t>(s.puzzles - p)));
   const auto [from, to] = Chance(rng, 4) ? std::pair<std::size_t, std::size_t>{0, s.lines.size() - 1} : Span(s, p, q);
   for (std::size_t i = from; i <= to; ++i) {
-    if (!s.lines[i].text.empty()) Add(s, Typed(i, indent + s.lines[i].text, 0, false));
+    if (!s.lines[i].text.empty()) Add(s, Typed(i, indent + s.lines[i].text, 0, Undo::kNone));
   }
 }
 
@@ -311,7 +311,7 @@ Source Exported(Rng& rng) {
     }
     if (typed == w.text && !crlf) continue;
     if (typed == w.text) allowed = 0;
-    Add(s, Typed(i, typed + (crlf ? "\r" : ""), allowed, false));
+    Add(s, Typed(i, typed + (crlf ? "\r" : ""), allowed, Undo::kNone));
   }
   return s;
 }
@@ -352,7 +352,7 @@ Source ListPrefix(Rng& rng) {
     Edit e = Before(s, i, mark);
     // "5. " before a short category makes a category VelmoDB takes, and
     // nothing in the file shows the mark is not meant.
-    e.restorable = !(w.kind == 4 && mark[0] == '5' && mark.size() + w.text.size() <= 15);
+    if (w.kind == 4 && mark[0] == '5' && mark.size() + w.text.size() <= 15) e.undo = Undo::kNone;
     Add(s, e);
   }
   return s;
@@ -370,7 +370,7 @@ Source Keyboard(Rng& rng) {
       for (std::size_t i : LinesOf(s, p)) {
         std::string typed = s.lines[i].text;
         for (char& c : typed) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        if (typed != s.lines[i].text) Add(s, Typed(i, typed, 0, false));
+        if (typed != s.lines[i].text) Add(s, Typed(i, typed, 0, Undo::kNone));
       }
     }
   }
@@ -382,7 +382,7 @@ Source Keyboard(Rng& rng) {
     for (int k = 1 + static_cast<int>(Pick(rng, 3)); k > 0; --k) lines.push_back(AnyLine(rng, s));
   for (std::size_t i : lines) {
     const Written& w = s.lines[i];
-    Add(s, Typed(i, (how == 1 ? Shifted(w.kind) : Azerty(w.kind, utf8)) + Cells(w.text), 1, false));
+    Add(s, Typed(i, (how == 1 ? Shifted(w.kind) : Azerty(w.kind, utf8)) + Cells(w.text), 1, Undo::kNone));
   }
   return s;
 }
@@ -403,7 +403,7 @@ Source ControlBytes(Rng& rng) {
         continue;
       }
       Edit e{i, 0, {Put{"\f", -1}}, Whole::kNone, 1, false};
-      e.restorable = true;
+      e.undo = Undo::kInserted;
       Add(s, e);
     }
     return s;
@@ -421,7 +421,7 @@ Source ControlBytes(Rng& rng) {
       default: {  // a cell of the board or a letter of the category
         std::string typed = w.text;
         typed[1 + Pick(rng, typed.size() - 1)] = "\f\v\x1B"[Pick(rng, 3)];
-        Add(s, Typed(i, typed, 1, false));
+        Add(s, Typed(i, typed, 1, Undo::kNone));
         break;
       }
     }

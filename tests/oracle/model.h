@@ -28,6 +28,12 @@ struct Put {
 
 enum class Whole { kNone, kUtf16Le, kUtf16Be, kUtf16LeMark, kUtf16BeMark };
 
+// A mistake the file alone shows, so that a fix can undo it byte for byte:
+// bytes put before a kind digit, lines joined, a line split, a whole line
+// put in.
+enum class Undo { kNone, kBefore, kJoined, kSplit, kInserted };
+constexpr int kUndoKinds = 5;
+
 // One mistake: the written lines [at, at + count) replaced by `lines`, or,
 // for a `whole` mistake, the file's bytes recoded once they are put together.
 struct Edit {
@@ -37,9 +43,7 @@ struct Edit {
   Whole whole = Whole::kNone;
   int allowed = 1;  // diagnostics this mistake calls for at most
   bool regroups = false;  // it adds, removes or moves whole puzzle lines
-  // The file alone can undo it byte for byte: bytes put before a kind
-  // digit, lines joined, a line split, a whole line put in.
-  bool restorable = false;
+  Undo undo = Undo::kNone;
 };
 
 struct Source {

@@ -19,6 +19,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 requests = chromium.Requests()
 driver = chromium.start(downloads, requests)
 wait = WebDriverWait(driver, 120, poll_frequency=0.05)
+# A script that waits in the page (axe-core's run, a frame painted) has as long as any other wait.
+driver.set_script_timeout(120)
 by_id = lambda name: driver.find_element(By.ID, name)  # noqa: E731
 
 

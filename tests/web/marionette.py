@@ -58,8 +58,7 @@ class Browser:
         if chrome:
             self.call("Marionette:SetContext", value="chrome")
         try:
-            value = self.call("WebDriver:ExecuteScript", script=body, args=[_out(a) for a in args],
-                              scriptTimeout=120000)
+            value = self.call("WebDriver:ExecuteScript", script=body, args=[_out(a) for a in args])
         finally:
             if chrome:
                 self.call("Marionette:SetContext", value="content")
@@ -133,5 +132,6 @@ def start(firefox, profile, prefs):
     hello = browser._read()
     if hello.get("marionetteProtocol") != 3:
         raise Error(f"Marionette protocol {hello}")
-    browser.call("WebDriver:NewSession", capabilities={"alwaysMatch": {"acceptInsecureCerts": False}})
+    # A script that waits in the page has as long as any other wait of the tests.
+    browser.call("WebDriver:NewSession", capabilities={"alwaysMatch": {"timeouts": {"script": 120000}}})
     return browser
