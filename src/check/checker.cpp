@@ -214,6 +214,8 @@ void PendSwap(Mending& m, const Mend& mend) {
 
 void SetAside(Mending& m) {
   m.c.outer = m.c.puzzle;
+  // What it lacks the error said: where it is left so at the end, that is not said again.
+  m.c.outer.damaged = true;
   m.c.nested = true;
   std::memset(&m.c.puzzle, 0, sizeof m.c.puzzle);
   // Its place is the mend's reading: it is not compared for duplicates, nor reported incomplete.

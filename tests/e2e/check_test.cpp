@@ -157,6 +157,11 @@ TEST(VelmoCheck, Errors) {
        "7:15: error: row 2 has 13 cells; a row needs exactly 14\n"
        "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 7)\n",
        1},
+      {"a puzzle short of two lines, a whole one after it: what it lacks said once, not again at the end",
+       kClean + "\n1**************\n5x\n" + kRow + kClean,
+       "10:1: error: line kind 1 came twice before its puzzle was complete (first on line 7); the puzzle begun on "
+       "line 7 lacks kinds 2 and 4\n",
+       1},
       {"line counting: CRs dropped, a line of 254 read as two",
        "// " + std::string(251, 'x') + "\r\n9\n",
        "1: warning: line has more than 253 characters: VelmoDB cuts it after character 254 and reads the rest as line 2\n"
