@@ -528,6 +528,17 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "1: warning: line 1 stands apart before the first puzzle: VelmoDB pairs it with lines of the puzzle after it, "
        "and every puzzle after that out of step, which leaves lines over at the end\n",
        0},
+      {"a category as a heading with no blank line after it, blank lines between the puzzles: the heading named",
+       "5Animals\n" + a + "\n" + b + "\n" + puzzle("c", "12345"),
+       "1: warning: line 1 stands before the first puzzle, which has a line of its kind: VelmoDB pairs it with lines "
+       "of that puzzle, and every puzzle after it out of step\n",
+       0},
+      {"... and with none between them: the order cannot tell it from a puzzle short of its rows at the end",
+       "5Animals\n" + a + b + puzzle("c", "12345"),
+       "16: warning: puzzle begun on line 16 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops "
+       "it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
+       0},
       {"... but where each category stands apart before its rows, only that lines are left over",
        "5Animals\n\n" + puzzle("a", "1234") + "\n5Cat b\n\n" + puzzle("b", "1234") + "\n5Dogs\n",
        "15: warning: puzzle begun on line 15 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops "
