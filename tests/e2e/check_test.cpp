@@ -223,7 +223,7 @@ TEST(VelmoCheck, CarriageReturnsAloneAreNamedOnce) {
                            "feeds only, so it reads the text as one line";
   const Case cases[] = {
       {"one puzzle: a line without a line feed", one,
-       "1: warning: " + said + " without a line feed, ignores it, and cannot use the file as it is\n", 1},
+       "1: warning: " + said + " without a line feed, which it ignores, and cannot use the file as it is\n", 1},
       {"four puzzles: a line too long", four,
        "1:1: error: " + said + ", cut every 254 characters, and cannot use the file as it is\n", 1},
   };
