@@ -293,28 +293,33 @@ void Settle(Check& c, bool atEnd) {
 // before it are chosen, with the lines after it; the line VelmoDB stops at
 // has its text checked once it is mended.
 void Read(Check& c, LineVerdict verdict, const char* text, std::size_t length, std::size_t lead, int kind) {
-  Held h{};
+  Held h;
   h.gap = verdict == LineVerdict::kSkip;
   h.error = verdict == LineVerdict::kInvalidNumber || verdict == LineVerdict::kInvalidLength;
   h.kind = h.gap ? -1 : kind;
   h.stands = kind;
   h.then = -1;
+  h.afterReturn = false;
   h.line = c.voice.line;
   h.lead = lead;
   h.length = h.error ? length : length - 1;
-  if (h.error) {
+  // What the mends read of it, where they are being weighed; else the text itself is read.
+  const bool held = c.recovery.active;
+  if (h.error && held) {
     const Meant meant = LineMeant(nullptr, kind, text, length);
     h.stands = meant.proof == Proof::kLookAlike ? meant.kind : kind;
     h.then = meant.proof == Proof::kJoined ? meant.then : -1;
     h.afterReturn = c.returnJoins;
     std::memcpy(h.text, text, length < sizeof h.text ? length : sizeof h.text);
-    if (c.recovery.active) HoldError(c.errors, c.voice, lead, text, length, kind);
+    HoldError(c.errors, c.voice, lead, text, length, kind);
+  } else if (h.error) {
+    h.afterReturn = c.returnJoins;
   } else if (!h.gap) {
-    // The 16 bytes of a row its line's reading guarantees.
-    std::memcpy(h.text, text + 1, 16);
-    if (c.recovery.active || Swapped(c, kind, false) != kind || !Has(c.puzzle.kinds, kind)) {
+    if (held || Swapped(c, kind, false) != kind || !Has(c.puzzle.kinds, kind)) {
       CheckLineText(c, lead, kind, text + 1, length - 1);
     }
+    // The 16 bytes of a row its line's reading guarantees.
+    if (held) std::memcpy(h.text, text + 1, 16);
   }
   Line(c, h, text, true);
 }
