@@ -252,8 +252,9 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   for (int k = 0; k < 5; ++k) firstKinds |= f.count[k] ? 1u << k : 0u;
   // Where no error came before, which a mend may have read otherwise.
   // Four lines of four kinds are a puzzle with a line left out, not lines apart.
-  const bool apartFirst = p.closed >= 2 && f.lines < 5 && !OneLineOff(f) && static_cast<std::size_t>(f.lines) == lines &&
-                          firstKinds == Have(left.kinds) && (v.firstError == 0 || v.firstError > f.end);
+  const bool apartFirst = p.closed >= 2 && f.lines < 5 && !OneLineOff(f) &&
+                          static_cast<std::size_t>(f.lines) == lines && firstKinds == Have(left.kinds) &&
+                          (v.firstError == 0 || v.firstError > f.end);
   if (apartFirst && p.normal >= 2 && 2 * p.normal >= p.closed && p.normalCarried == f.lines) {
     if (f.lines == 1) {
       SayAt(v, f.start, 0, Severity::kWarning,

@@ -128,6 +128,8 @@ bool Cornered(int kind, const char* cells) {
   return UnmarkedCorner(0, kind, reinterpret_cast<const unsigned char*>(cells), cell) != 0;
 }
 
+// Whether the line in error is of a kind its puzzle lacks, a character
+// longer or shorter than that kind's line.
 bool NearItsKind(const Collection& c, const ErrorLine& e) {
   return e.kind >= 0 && !Has(c.kinds, e.kind) && !e.fits && e.length > 0 &&
          (FitsKind(e.kind, e.length - 2) || FitsKind(e.kind, e.length));
