@@ -146,35 +146,38 @@ void Twice(Check& c, int kind, const char* text, std::size_t length, const At& a
 void Hold(Check& c, const Held& h);
 
 // The kind a line of `kind` stands for: where a mend swapped two lines, the
-// first of `swapTo` stands in the place of the other, of `swapAs`.
-int Swapped(Check& c, int kind) {
+// first of `swapTo` stands in the place of the other, of `swapAs`, where its
+// puzzle lacks that; `take` ends the swap.
+int Swapped(Check& c, int kind, bool take) {
   if (kind != c.swapTo) return kind;
-  c.swapTo = -1;
-  return c.swapAs;
+  if (take) c.swapTo = -1;
+  return Has(c.puzzle.kinds, c.swapAs) ? kind : c.swapAs;
 }
 
-
-// A line read or held, once no mend is being weighed.
-void Line(Check& c, const Held& h, bool reading) {
+// Every line, as it is read or as it was held while mends were weighed:
+// what VelmoDB does with it. `text` is the line's text: read, all of it,
+// with its digit for a puzzle line; held, as the Held keeps it.
+void Line(Check& c, const Held& h, const char* text, bool reading) {
   const At at{h.line, h.lead, reading};
   if (c.recovery.active) {
     Hold(c, h);
   } else if (h.gap) {
     Gap(c);
   } else if (h.error) {
-    Meant j = LineMeant(&c.puzzle.kinds, h.kind, h.text, h.length);
+    Meant j = LineMeant(&c.puzzle.kinds, h.kind, text, h.length);
     j.afterReturn = j.proof == Proof::kJoined && h.afterReturn;
-    SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
-    Begin(c, at, h.text, h.length, h.kind, false, j);
-  } else if (const int as = Swapped(c, h.kind); as != h.kind && !Has(c.puzzle.kinds, as)) {
+    if (reading) SayLineInError(c.voice, at.lead, text, h.length, h.kind, c.puzzle.kinds.linecheck, j);
+    else SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
+    Begin(c, at, text, h.length, h.kind, false, j);
+  } else if (const int as = Swapped(c, h.kind, true); as != h.kind) {
     // Its text is the other line's, which is not known here.
     Take(c, as, nullptr, h.length, at);
   } else if (Has(c.puzzle.kinds, h.kind)) {
-    char text[48] = {static_cast<char>('1' + h.kind)};
-    std::memcpy(text + 1, h.text, sizeof h.text);
-    Twice(c, h.kind, text, h.length + 1, at);
+    char digit[48] = {static_cast<char>('1' + h.kind)};
+    if (!reading) std::memcpy(digit + 1, h.text, sizeof h.text);
+    Twice(c, h.kind, reading ? text : digit, h.length + 1, at);
   } else {
-    Take(c, h.kind, h.text, h.length, at);
+    Take(c, h.kind, reading ? text + 1 : h.text, h.length, at);
   }
 }
 
@@ -184,7 +187,7 @@ __attribute__((noinline)) void Replay(Check& c) {
   Held held[kLookahead];
   const int n = c.recovery.held;
   std::memcpy(held, c.recovery.heldLines, sizeof held[0] * static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) Line(c, held[i], false);
+  for (int i = 0; i < n; ++i) Line(c, held[i], held[i].text, false);
 }
 
 // VelmoCheck's collection as the chosen mend is made: the steps of ApplyMend.
@@ -214,6 +217,8 @@ void PendSwap(Mending& m, const Mend& mend) {
 
 void SetAside(Mending& m) {
   m.c.outer = m.c.puzzle;
+  // What it lacks the error said: where it is left so at the end, that is not said again.
+  m.c.outer.damaged = true;
   m.c.nested = true;
   std::memset(&m.c.puzzle, 0, sizeof m.c.puzzle);
   // Its place is the mend's reading: it is not compared for duplicates, nor reported incomplete.
@@ -281,89 +286,55 @@ void Settle(Check& c, bool atEnd) {
   while (c.recovery.active) Commit(c, atEnd);
 }
 
-// A line in error under every mend: its mends are weighed once the mends
-// before it are chosen, with the lines after it.
-void LineInError(Check& c, const At& at, const char* text, std::size_t length, int kind) {
-  if (!c.recovery.active) {
-    Meant j = LineMeant(&c.puzzle.kinds, kind, text, length);
-    j.afterReturn = j.proof == Proof::kJoined && c.returnJoins;
-    SayLineInError(c.voice, at.lead, text, length, kind, c.puzzle.kinds.linecheck, j);
-    Begin(c, at, text, length, kind, false, j);
-    return;
-  }
-  HoldError(c.errors, c.voice, at.lead, text, length, kind);
-  Held h{};
-  h.error = true;
-  h.kind = kind;
-  const Meant meant = LineMeant(nullptr, kind, text, length);
-  h.stands = meant.proof == Proof::kLookAlike ? meant.kind : kind;
-  h.then = meant.proof == Proof::kJoined ? meant.then : -1;
-  h.afterReturn = c.returnJoins;
-  h.line = at.line;
-  h.lead = at.lead;
-  h.length = length;
-  std::memcpy(h.text, text, length < sizeof h.text ? length : sizeof h.text);
-  Hold(c, h);
-}
-
-void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead) {
-  int kind = 0;
-  const At at{c.voice.line, lead, true};
-  switch (TestLine(text, length, c.puzzle.kinds.linecheck, kind)) {
-    case LineVerdict::kSkip: {
-      Held gap{};
-      gap.gap = true;
-      gap.line = at.line;
-      Line(c, gap, true);
-      return;
-    }
-    case LineVerdict::kInvalidNumber: {
-      if (StartsWithByteOrderMark(c.voice, lead, text, length)) {
-        // The line as it is without the mark.
-        const Trimmed rest = Trim(text + 3, length - 3);
-        SayByteOrderMark(c.voice, text + 3 + rest.lead, rest.length, c.puzzle.kinds.linecheck);
-        CheckLine(c, text + 3 + rest.lead, rest.length, lead + 3 + rest.lead);
-        return;
-      }
-      LineInError(c, at, text, length, -1);
-      return;
-    }
-    case LineVerdict::kInvalidLength:
-      LineInError(c, at, text, length, kind);
-      return;
-    case LineVerdict::kDuplicate:
-    case LineVerdict::kPuzzleLine: break;
-  }
-  if (!c.recovery.active) {
-    if (const int as = Swapped(c, kind); as != kind && !Has(c.puzzle.kinds, as)) {
-      // Its text is the other line's, which is not known here.
-      CheckLineText(c, lead, kind, text + 1, length - 1);
-      Take(c, as, nullptr, length - 1, at);
-      return;
-    }
-    // The line VelmoDB stops at has its text checked once it is mended.
-    if (Has(c.puzzle.kinds, kind)) {
-      Twice(c, kind, text, length, at);
-      return;
-    }
-    CheckLineText(c, lead, kind, text + 1, length - 1);
-    Take(c, kind, text + 1, length - 1, at);
-    return;
-  }
-  CheckLineText(c, lead, kind, text + 1, length - 1);
+// A line read, of `kind` (-1 for none), its trimmed text `length`
+// characters at `text`, after `lead` blanks: held as the mends read it, and
+// its own diagnostics said, or held where mends are being weighed. A line
+// in error is so under every mend: its mends are weighed once the mends
+// before it are chosen, with the lines after it; the line VelmoDB stops at
+// has its text checked once it is mended.
+void Read(Check& c, LineVerdict verdict, const char* text, std::size_t length, std::size_t lead, int kind) {
   Held h;
-  h.gap = false;
-  h.error = false;
-  h.kind = kind;
+  h.gap = verdict == LineVerdict::kSkip;
+  h.error = verdict == LineVerdict::kInvalidNumber || verdict == LineVerdict::kInvalidLength;
+  h.kind = h.gap ? -1 : kind;
   h.stands = kind;
   h.then = -1;
   h.afterReturn = false;
-  h.line = at.line;
+  h.line = c.voice.line;
   h.lead = lead;
-  h.length = length - 1;
-  // The 16 bytes of a row its line's reading guarantees.
-  std::memcpy(h.text, text + 1, 16);
-  Line(c, h, true);
+  h.length = h.error ? length : length - 1;
+  // What the mends read of it, where they are being weighed; else the text itself is read.
+  const bool held = c.recovery.active;
+  if (h.error && held) {
+    const Meant meant = LineMeant(nullptr, kind, text, length);
+    h.stands = meant.proof == Proof::kLookAlike ? meant.kind : kind;
+    h.then = meant.proof == Proof::kJoined ? meant.then : -1;
+    h.afterReturn = c.returnJoins;
+    std::memcpy(h.text, text, length < sizeof h.text ? length : sizeof h.text);
+    HoldError(c.errors, c.voice, lead, text, length, kind);
+  } else if (h.error) {
+    h.afterReturn = c.returnJoins;
+  } else if (!h.gap) {
+    if (held || Swapped(c, kind, false) != kind || !Has(c.puzzle.kinds, kind)) {
+      CheckLineText(c, lead, kind, text + 1, length - 1);
+    }
+    // The 16 bytes of a row its line's reading guarantees.
+    if (held) std::memcpy(h.text, text + 1, 16);
+  }
+  Line(c, h, text, true);
+}
+
+void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead) {
+  int kind = -1;
+  const LineVerdict verdict = TestLine(text, length, c.puzzle.kinds.linecheck, kind);
+  if (verdict == LineVerdict::kInvalidNumber && StartsWithByteOrderMark(c.voice, lead, text, length)) {
+    // The line as it is without the mark.
+    const Trimmed rest = Trim(text + 3, length - 3);
+    SayByteOrderMark(c.voice, text + 3 + rest.lead, rest.length, c.puzzle.kinds.linecheck);
+    CheckLine(c, text + 3 + rest.lead, rest.length, lead + 3 + rest.lead);
+    return;
+  }
+  Read(c, verdict, text, length, lead, verdict == LineVerdict::kInvalidNumber ? -1 : kind);
 }
 
 // The column where the line's second part begins, for a line that is two

@@ -39,15 +39,10 @@ void SayEncoding(Voice& v, Encoding e, unsigned long stop) {
   const Reading was = TurnTo(v, stop > 0 ? stop : 1, nullptr, 0);
   if (e.returnsOnly) {
     // Under a line of its own the caret would stand under the whole file.
-    if (stop > 0) {
-      Say(v, Severity::kError, 1,
-          "the file's lines end in carriage returns alone, which VelmoDB drops: lines end at line feeds only, so it "
-          "reads the text as one line, cut every 254 characters, and cannot use the file as it is");
-    } else {
-      Say(v, Severity::kWarning, 0,
-          "the file's lines end in carriage returns alone, which VelmoDB drops: lines end at line feeds only, so it "
-          "reads the text as one line without a line feed, ignores it, and cannot use the file as it is");
-    }
+    Say(v, stop > 0 ? Severity::kError : Severity::kWarning, stop > 0,
+        "the file's lines end in carriage returns alone, which VelmoDB drops: lines end at line feeds only, so it "
+        "reads the text as one line%s, and cannot use the file as it is",
+        stop > 0 ? ", cut every 254 characters" : " without a line feed, which it ignores");
     TurnBack(v, was);
     return;
   }

@@ -33,6 +33,7 @@ void CloseBlock(Pairing& p) {
     ++p.normal;
     p.normalInStep += b.inStep;
     p.normalCarried = p.normal == 1 || p.normalCarried == b.carried ? b.carried : -1;
+    p.normalFirst = p.normal == 1 || p.normalFirst == b.firstKind ? b.firstKind : -1;
     return;
   }
   if (!OneLineOff(b)) {
@@ -50,7 +51,7 @@ void CloseBlock(Pairing& p) {
 
 // Apart from PairLine, which runs for every line and opens a block after a gap alone.
 __attribute__((noinline)) void OpenBlock(Pairing& p, unsigned long line, int collected) {
-  p.block = {line, line, {}, 0, collected == 0, collected, 0, 0, 0, false};
+  p.block = {line, line, {}, 0, collected == 0, collected, 0, 0, 0, false, -1};
   if (collected != 0) return;
   for (int i = p.deviationCount - 1; i >= 0 && p.deviations[i].backInStep == 0; --i) {
     if (!p.deviations[i].inStep) continue;
@@ -139,6 +140,15 @@ bool SayDeviations(Pairing& p, Voice& v, const Collection& left, bool& said) {
     }
     if (b.lines == 4) {
       SayLacks(v, b.start, missing, b.completes, b.backInStep, true);
+    } else if (i == 0 && p.first.start == b.start && (doubled & (1u << b.firstKind)) && p.normalFirst >= 0 &&
+               p.normalFirst != b.firstKind) {
+      // The file's first line, of a kind its puzzle has, where the puzzles
+      // after begin with another kind: a heading, not a line written twice.
+      char until[kUntilSize];
+      SayAt(v, b.start, 0, Severity::kWarning,
+            "line %lu stands before the first puzzle, which has a line of its kind: VelmoDB pairs it with lines of "
+            "that puzzle, and %s",
+            b.start, Until(b.backInStep, until));
     } else if (b.backInStep == 0 && left.start == b.repeat && Have(left.kinds) == doubled) {
       // Written twice at the very end: no puzzle follows to pair it with.
       char kinds[32];
@@ -177,6 +187,7 @@ void PairLine(Pairing& p, int kind, unsigned long line, int collected) {
     OpenBlock(p, line, collected);
   }
   Block& b = p.block;
+  if (b.lines == 0) b.firstKind = kind;
   if (b.count[kind] > 0 && b.repeat == 0) b.repeat = line;
   if (b.count[kind] < 255) ++b.count[kind];
   ++b.lines;
@@ -241,8 +252,9 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   for (int k = 0; k < 5; ++k) firstKinds |= f.count[k] ? 1u << k : 0u;
   // Where no error came before, which a mend may have read otherwise.
   // Four lines of four kinds are a puzzle with a line left out, not lines apart.
-  const bool apartFirst = p.closed >= 2 && f.lines < 5 && !OneLineOff(f) && static_cast<std::size_t>(f.lines) == lines &&
-                          firstKinds == Have(left.kinds) && (v.firstError == 0 || v.firstError > f.end);
+  const bool apartFirst = p.closed >= 2 && f.lines < 5 && !OneLineOff(f) &&
+                          static_cast<std::size_t>(f.lines) == lines && firstKinds == Have(left.kinds) &&
+                          (v.firstError == 0 || v.firstError > f.end);
   if (apartFirst && p.normal >= 2 && 2 * p.normal >= p.closed && p.normalCarried == f.lines) {
     if (f.lines == 1) {
       SayAt(v, f.start, 0, Severity::kWarning,

@@ -33,6 +33,7 @@ struct Block {
   unsigned long completes;   // the line that completes the stored puzzle begun at `start`
   unsigned long backInStep;  // the first block after it entered in step, for a block that put VelmoDB out of step
   bool mendedBack;           // ... entered so by a mend that put lines left out into the puzzle before it
+  int firstKind;             // the kind of its first line
 };
 
 // Stored puzzles whose kinds come in one rotation of the file's order.
@@ -52,6 +53,7 @@ struct Pairing {
   unsigned long normal;       // closed blocks of one line of each kind
   unsigned long normalInStep;  // ... that VelmoDB entered in step
   int normalCarried;          // the lines VelmoDB had collected as each began, where that was the same for all; -1 where not
+  int normalFirst;            // the kind each begins with, where that was the same for all; -1 where not
   unsigned long closed;       // closed blocks
   Block first;                // the first closed
   unsigned long outOfStep;    // blocks entered out of step

@@ -1,5 +1,6 @@
 #include "check/reading.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "source/cleanup.h"
@@ -77,16 +78,15 @@ bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t 
     // VelmoDB counts bytes, which UTF-8 letters outnumber.
     std::size_t characters = 0;
     for (std::size_t i = 0; i < kLineMax; ++i) characters += (static_cast<unsigned char>(l.text[i]) & 0xC0) != 0x80;
-    if (d.cutBefore) {
-    } else if (v.utf8 && characters < kLineMax) {
+    const bool bytes = v.utf8 && characters < kLineMax;
+    char counted[64] = "";
+    if (bytes) {
+      std::snprintf(counted, sizeof counted, " (its first %zu are %zu characters in UTF-8)", kLineMax, characters);
+    }
+    if (!d.cutBefore) {
       Say(v, Severity::kWarning, 0,
-          "line has more than %zu bytes (its first %zu are %zu characters in UTF-8): VelmoDB cuts it after byte "
-          "%zu and reads the rest as line %lu",
-          kLineMax - 1, kLineMax, characters, kLineMax, v.line + 1);
-    } else {
-      Say(v, Severity::kWarning, 0,
-          "line has more than %zu characters: VelmoDB cuts it after character %zu and reads the rest as line %lu",
-          kLineMax - 1, kLineMax, v.line + 1);
+          "line has more than %zu %s%s: VelmoDB cuts it after %s %zu and reads the rest as line %lu", kLineMax - 1,
+          bytes ? "bytes" : "characters", counted, bytes ? "byte" : "character", kLineMax, v.line + 1);
     }
     d.cutBefore = true;
   } else {

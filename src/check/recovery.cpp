@@ -11,12 +11,36 @@ namespace velmo {
 
 namespace {
 
-// What each finding is worth, against the errors a mend leads to.
-constexpr int kErrorCost = 4;
-constexpr int kInOrder = 1;  // a line of a puzzle that keeps the file's order of kinds
-constexpr int kAtGap = 1;    // a gap where a puzzle ends
-constexpr int kNoneLeft = 3;
-constexpr int kTidy = 1;     // a corner warning a mend leaves out, or brings
+// What each finding is worth, in one table: a mend's standing is what it
+// finds in the lines after the error, less what its reading costs. An
+// error a mend leads to is a mistake more, the least likely finding; a line
+// in the file's order of kinds, a puzzle ending at a gap, and a corner
+// warning a mend leaves out are what clean puzzles show, each a little.
+struct Costs {
+  int error;     // a line VelmoDB would refuse under the mend, or a mistake more that its reading supposes
+  int inOrder;   // a line of a puzzle that keeps the file's order of kinds
+  int atGap;     // a gap where a puzzle ends
+  int noneLeft;  // at the end, no line left over
+  int tidy;      // a corner warning a mend leaves out, or brings; a heading taken out
+};
+constexpr Costs kCost{.error = 4, .inOrder = 1, .atGap = 1, .noneLeft = 3, .tidy = 1};
+
+// Each kind of mend's steps, as ApplyMend makes them, a row a MendKind.
+struct Steps {
+  bool closes = false, nests = false, dropsFirst = false, rekinds = false, swaps = false, splits = false,
+       drops = false, asWritten = false;
+};
+constexpr Steps kSteps[] = {
+    /* kDrop */ {.drops = true},
+    /* kTake */ {},
+    /* kCloseFirst */ {.closes = true, .asWritten = true},
+    /* kRekind */ {.rekinds = true, .asWritten = true},
+    /* kSplit */ {.splits = true, .asWritten = true},
+    /* kNest */ {.nests = true, .asWritten = true},
+    /* kDropFirst */ {.dropsFirst = true, .asWritten = true},
+    /* kSwap */ {.rekinds = true, .swaps = true, .asWritten = true},
+};
+static_assert(sizeof kSteps / sizeof kSteps[0] == static_cast<int>(MendKind::kSwap) + 1, "a row a kind of mend");
 
 void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char textAt = 1) {
   // For a split, `to` is the kind of the line's second part.
@@ -25,12 +49,10 @@ void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char
   static_assert(8 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
   if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
   r.listed[key / 64] |= 1ull << (key % 64);
-  const bool closes = how == MendKind::kCloseFirst, swaps = how == MendKind::kSwap;
-  const bool rekinds = how == MendKind::kRekind || swaps;
-  const bool splits = how == MendKind::kSplit, nests = how == MendKind::kNest, dropsFirst = how == MendKind::kDropFirst;
-  Candidate& m = r.candidate[r.mends++];
-  m.mend = {how,    closes, nests,  dropsFirst, rekinds ? to : -1, how == MendKind::kDrop ? -1 : kind,
-            closes || rekinds || splits || nests || dropsFirst, placed, textAt, splits ? to : -1, swaps};
+  const Steps& s = kSteps[static_cast<int>(how)];
+  r.candidate[r.mends++].mend = {.how = how, .closes = s.closes, .nests = s.nests, .dropsFirst = s.dropsFirst,
+                                 .to = s.rekinds ? to : -1, .kind = s.drops ? -1 : kind, .asWritten = s.asWritten,
+                                 .placed = placed, .textAt = textAt, .then = s.splits ? to : -1, .swaps = s.swaps};
 }
 
 // Whether the kinds of `partial` come in `order` in the same sequence.
@@ -64,7 +86,7 @@ void Completed(const Recovery& r, Candidate& m) {
   unsigned char order[5];
   Order(m.kinds, order);
   if (ref ? std::memcmp(order, ref, 5) == 0 : m.carried || Keeps(r.partial, order)) {
-    m.score += kInOrder * m.taken;
+    m.score += kCost.inOrder * m.taken;
   }
   if (!r.havePattern) {
     std::memcpy(m.ref, order, 5);
@@ -82,7 +104,7 @@ void Take(const Recovery& r, Candidate& m, int k, unsigned long line, bool held)
     m.swapTo = -1;
   }
   if (Has(m.kinds, k)) {
-    m.score -= kErrorCost;
+    m.score -= kCost.error;
     StartAnew(m);
   }
   m.taken += held;
@@ -106,41 +128,52 @@ bool Cornered(int kind, const char* cells) {
   return UnmarkedCorner(0, kind, reinterpret_cast<const unsigned char*>(cells), cell) != 0;
 }
 
+// Whether the line in error is of a kind its puzzle lacks, a character
+// longer or shorter than that kind's line.
+bool NearItsKind(const Collection& c, const ErrorLine& e) {
+  return e.kind >= 0 && !Has(c.kinds, e.kind) && !e.fits && e.length > 0 &&
+         (FitsKind(e.kind, e.length - 2) || FitsKind(e.kind, e.length));
+}
+
 // What the texts say of mend i, before any line after the error: a
 // reading that makes a mistake more of a line costs what an error does; one
 // that brings a corner warning, or takes one away, a little.
 int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   int score = 0;
-  if (m.how == MendKind::kCloseFirst) score -= kErrorCost * (4 - Lines(c.kinds));  // each line more than one left out
+  if (m.how == MendKind::kCloseFirst) score -= kCost.error * (4 - Lines(c.kinds));  // each line more than one left out
   const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
-    if (Cornered(m.kind, read)) score -= kTidy;
+    if (Cornered(m.kind, read)) score -= kCost.tidy;
     // A row's text, its blank cells written '*', read as a category.
     if (m.kind == static_cast<int>(kCategoryRow) && std::memchr(read, '*', e.length - m.textAt)) {
-      score -= kErrorCost;
+      score -= kCost.error;
     }
   }
-  if (m.asWritten && e.fits && Cornered(m.kind, e.text + 1)) score -= kTidy;
+  if (m.asWritten && e.fits && Cornered(m.kind, e.text + 1)) score -= kCost.tidy;
   // A category collected that holds '*' is a row's text, unless the mend reads it as a row.
   const unsigned char* category = c.record + kRowSize * kCategoryRow;
   if (Has(c.kinds, kCategoryRow) && !c.damaged && std::memchr(category, '*', kCategoryMax) &&
       !(m.to >= 0 && m.kind == static_cast<int>(kCategoryRow))) {
-    score -= kErrorCost;
+    score -= kCost.error;
   }
   if (m.to >= 0) {
     // The earlier line's text must fit the kind it is read as.
-    if (!FitsKind(m.to, c.kindLength[m.kind])) score -= kErrorCost;
+    if (!FitsKind(m.to, c.kindLength[m.kind])) score -= kCost.error;
     if (e.cornered & (1u << m.kind)) {
-      score += kTidy;
-      if (m.to == 0 || m.to == static_cast<int>(kBoardRows) - 1) score -= kTidy;
+      score += kCost.tidy;
+      if (m.to == 0 || m.to == static_cast<int>(kBoardRows) - 1) score -= kCost.tidy;
     }
   }
   // A line the same as the one before it of its kind is one written twice,
   // not one of another kind; nor is that one.
-  if (twinBefore && m.how != MendKind::kDrop) score -= kErrorCost;
+  if (twinBefore && m.how != MendKind::kDrop) score -= kCost.error;
+  // A line of a kind its puzzle lacks, a character from that kind's length,
+  // is that line mistyped: taken out, a line of the puzzle would be missing
+  // (unless a line of its kind follows it at once: see Weigh).
+  if (m.how == MendKind::kDrop && NearItsKind(c, e)) score -= kCost.error;
   // A category as the file's first line, a gap after it, is more likely a
   // heading than a puzzle's first line whose puzzle lacks one.
-  if (m.how == MendKind::kDropFirst && e.firstAlone && m.kind == static_cast<int>(kCategoryRow)) score += kTidy;
+  if (m.how == MendKind::kDropFirst && e.firstAlone && m.kind == static_cast<int>(kCategoryRow)) score += kCost.tidy;
   return score;
 }
 
@@ -194,7 +227,7 @@ void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine
 }
 
 int Standing(const Candidate& m) {
-  return m.score + (m.gapsCount && !m.inside ? kAtGap * m.ends : 0);
+  return m.score + (m.gapsCount && !m.inside ? kCost.atGap * m.ends : 0);
 }
 
 // Whether every mend's collection is the same, so that no line to come can
@@ -244,6 +277,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   // 32 bytes of it at most, all a line in error that its text proves holds.
   std::memcpy(r.errorText, line.text, line.length < sizeof r.errorText - 16 ? line.length : sizeof r.errorText - 16);
   r.twinAfterWeighed = line.kind < 0 || !line.fits;
+  r.nearAfterWeighed = !NearItsKind(c, line);
   r.restAt = line.meant.at;
   // The mends read the copy, which has its 16 readable bytes.
   ErrorLine e = line;
@@ -330,8 +364,16 @@ bool Weigh(Recovery& r, const Held& h) {
         std::memcmp(h.text, r.errorText + 1, h.length < 15 ? h.length : 15) == 0) {
       for (int i = 0; i < r.mends; ++i) {
         Candidate& m = r.candidate[i];
-        if (!m.mend.asWritten || !Has(m.kinds, h.kind)) m.score -= kErrorCost;
+        if (!m.mend.asWritten || !Has(m.kinds, h.kind)) m.score -= kCost.error;
       }
+    }
+  }
+  if (!r.nearAfterWeighed && !h.gap) {
+    // A line of its kind at once after it: the line in error, near that
+    // kind's length, is a stray line before it as likely as that line mistyped.
+    r.nearAfterWeighed = true;
+    for (int i = 0; i < r.mends && !h.error && h.kind == r.errorKind; ++i) {
+      if (r.candidate[i].mend.how == MendKind::kDrop) r.candidate[i].score += kCost.error;
     }
   }
   for (int i = 0; i < r.mends; ++i) {
@@ -354,13 +396,13 @@ Mend ChooseMend(Recovery& r, bool atEnd) {
   for (int i = 0; i < r.mends; ++i) {
     Candidate& m = r.candidate[i];
     if (atEnd) {
-      if (Lines(m.kinds) == 0) m.score += kNoneLeft;
+      if (Lines(m.kinds) == 0) m.score += kCost.noneLeft;
     } else if (const unsigned char* ref = Reference(r, m)) {
       // A puzzle under way counts as far as it keeps the order, so that no
       // mend gains by storing its puzzles a line sooner.
       unsigned char order[5];
       const auto lines = static_cast<std::size_t>(Order(m.kinds, order));
-      if (std::memcmp(order, ref, lines) == 0) m.score += kInOrder * m.taken;
+      if (std::memcmp(order, ref, lines) == 0) m.score += kCost.inOrder * m.taken;
     }
     if (Standing(m) > Standing(r.candidate[best])) best = i;
   }

@@ -133,6 +133,7 @@ struct Recovery {
   char errorText[48];
   std::size_t restAt;  // where the line's second part begins, for a mend that splits it
   bool twinAfterWeighed;  // the next puzzle line was looked at for a copy of it
+  bool nearAfterWeighed;  // ... for a line of its kind, where its length is near that kind's
   int held;
   int errors;  // lines in error among those held
   Held heldLines[kLookahead];

@@ -152,6 +152,16 @@ TEST(VelmoCheck, Errors) {
        "7:16: error: category has 253 bytes (247 characters in UTF-8); at most 14, a byte each\n"
        "8:1: error: byte 0xA9 is not a line kind: puzzle lines start with 1 to 5, comments with //\n",
        1},
+      {"a row a cell short after a gap, then row 1 typed as 2: the short row is row 2, not a stray line",
+       kClean + "\n2**Morning*Te*\n" + kRow + "5x\n4**************\n2**************\n",
+       "7:15: error: row 2 has 13 cells; a row needs exactly 14\n"
+       "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 7)\n",
+       1},
+      {"a puzzle short of two lines, a whole one after it: what it lacks said once, not again at the end",
+       kClean + "\n1**************\n5x\n" + kRow + kClean,
+       "10:1: error: line kind 1 came twice before its puzzle was complete (first on line 7); the puzzle begun on "
+       "line 7 lacks kinds 2 and 4\n",
+       1},
       {"line counting: CRs dropped, a line of 254 read as two",
        "// " + std::string(251, 'x') + "\r\n9\n",
        "1: warning: line has more than 253 characters: VelmoDB cuts it after character 254 and reads the rest as line 2\n"
@@ -213,7 +223,7 @@ TEST(VelmoCheck, CarriageReturnsAloneAreNamedOnce) {
                            "feeds only, so it reads the text as one line";
   const Case cases[] = {
       {"one puzzle: a line without a line feed", one,
-       "1: warning: " + said + " without a line feed, ignores it, and cannot use the file as it is\n", 1},
+       "1: warning: " + said + " without a line feed, which it ignores, and cannot use the file as it is\n", 1},
       {"four puzzles: a line too long", four,
        "1:1: error: " + said + ", cut every 254 characters, and cannot use the file as it is\n", 1},
   };
@@ -517,6 +527,17 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "5Animals\n\n" + a + "\n" + b + "\n" + puzzle("c", "12345"),
        "1: warning: line 1 stands apart before the first puzzle: VelmoDB pairs it with lines of the puzzle after it, "
        "and every puzzle after that out of step, which leaves lines over at the end\n",
+       0},
+      {"a category as a heading with no blank line after it, blank lines between the puzzles: the heading named",
+       "5Animals\n" + a + "\n" + b + "\n" + puzzle("c", "12345"),
+       "1: warning: line 1 stands before the first puzzle, which has a line of its kind: VelmoDB pairs it with lines "
+       "of that puzzle, and every puzzle after it out of step\n",
+       0},
+      {"... and with none between them: the order cannot tell it from a puzzle short of its rows at the end",
+       "5Animals\n" + a + b + puzzle("c", "12345"),
+       "16: warning: puzzle begun on line 16 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops "
+       "it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
        0},
       {"... but where each category stands apart before its rows, only that lines are left over",
        "5Animals\n\n" + puzzle("a", "1234") + "\n5Cat b\n\n" + puzzle("b", "1234") + "\n5Dogs\n",

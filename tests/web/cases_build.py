@@ -7,11 +7,13 @@ from harness import *  # noqa: F401,F403
 
 def fill(name, value):
     """A field typed afresh; done once the field holds it (letters typed through the input method,
-    such as Cyrillic, may arrive after the keystrokes return, and a late one withdraws a build)."""
+    such as Cyrillic, may arrive after the keystrokes return, and a late one withdraws a build)
+    and the page is done with what came before, which may move the controls."""
     field = by_id(name)
     field.clear()
     field.send_keys(value)
     wait_for(f"return document.getElementById('{name}').value === {json.dumps(value)}", f"{name} to hold {value!r}")
+    idle()
 
 
 def build_and_download():
@@ -52,7 +54,8 @@ def build_waits_and_withdraws():
     clearing the phrases removes exactly their puzzles."""
     fill("description", "Pasted")
     paste("phrases", "Place | Lake Geneva\nCity | Rome\n")
-    click("build")
+    # By keyboard: at once, while the boards may still move the button.
+    press("build", Keys.ENTER)
     wait_for("return document.getElementById('summary').textContent.includes('puzzles written')", "the pasted build")
     check("2 puzzles written." in by_id("summary").text, f"Build waits for the paste: {by_id('summary').text!r}")
     link = by_id("download")

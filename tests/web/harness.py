@@ -58,7 +58,15 @@ def ready(name):
 
 
 def click(name):
-    ready(name).click()
+    """A mouse click on the control where it rests: a click while the page still moves things
+    (boards drawn, a note shown) may land on what took its place."""
+    element = ready(name)
+    driver.execute_async_script("""const [e, done] = arguments;
+        let last = null;
+        const step = () => { const r = JSON.stringify(e.getBoundingClientRect());
+          if (r === last) done(); else { last = r; requestAnimationFrame(step); } };
+        step();""", element)
+    element.click()
 
 
 def press(name, *keys):
