@@ -47,7 +47,9 @@ try:
     steps = [("layout", "VelmoLayout", ["phrases.txt"], "phrases.txt", "phrases"),
              ("check", "VelmoCheck", ["in.vdb"], "in.vdb", "source"),
              ("build", "VelmoDB", ["in.vdb", "out.pdb", "Bench"], "in.vdb", "source"),
-             ("warned", "VelmoCheck", ["warned.vdb"], "warned.vdb", "warned")]
+             ("warned", "VelmoCheck", ["warned.vdb"], "warned.vdb", "warned"),
+             # As the page lists them: one JSON object a diagnostic, its fixes with it.
+             ("json", "VelmoCheck", ["--format=json", "warned.vdb"], "warned.vdb", "warned")]
     print(f"in the browser ({driver.capabilities.get('browserVersion', '?')}), {runs} runs, median:")
     work = tempfile.mkdtemp()
     with open(os.path.join(work, "phrases.txt"), "wb") as f:

@@ -107,24 +107,29 @@ function typed() {
 // The board of the line being typed: its page turned to, marked, and
 // scrolled into the part of the boards' box that is on screen. Only the box
 // scrolls, never the page away from the phrases.
+// At each keystroke: what is marked already is not written again, which
+// would have the page laid out twice in the keystroke's frame.
 function follow() {
   const index = typed();
-  for (const figure of $('boards').querySelectorAll('.board.current')) {
-    figure.classList.remove('current');
-    figure.removeAttribute('aria-current');
-  }
-  if (index < 0) return;
   const at = Math.floor(index / kBoardsPage);
-  if (at !== boards.page) {
+  if (index >= 0 && at !== boards.page) {
     boards.page = at;
     draw();
     return;
   }
-  const figure = $('boards').children[index - at * kBoardsPage];
-  figure.classList.add('current');
-  figure.setAttribute('aria-current', 'true');
-  fit();
   const box = $('boards');
+  const figure = index < 0 ? null : box.children[index - at * kBoardsPage];
+  for (const marked of box.querySelectorAll('.board.current')) {
+    if (marked === figure) continue;
+    marked.classList.remove('current');
+    marked.removeAttribute('aria-current');
+  }
+  if (!figure) return;
+  if (!figure.classList.contains('current')) {
+    figure.classList.add('current');
+    figure.setAttribute('aria-current', 'true');
+  }
+  fit();
   if (box.scrollHeight <= box.clientHeight) return;
   const shown = box.getBoundingClientRect();
   const top = Math.max(shown.top, 0);
@@ -142,11 +147,12 @@ function fit() {
   const panel = $('boards-panel');
   const style = getComputedStyle(panel);
   if (style.position !== 'sticky') {
-    panel.style.maxHeight = '';
+    if (panel.style.maxHeight) panel.style.maxHeight = '';
     return;
   }
   const gap = parseFloat(style.top) || 0;
-  panel.style.maxHeight = `${window.innerHeight - Math.max(panel.getBoundingClientRect().top, gap) - gap}px`;
+  const height = `${window.innerHeight - Math.max(panel.getBoundingClientRect().top, gap) - gap}px`;
+  if (panel.style.maxHeight !== height) panel.style.maxHeight = height;
 }
 let fitting = 0;
 const fitSoon = () => { if (!fitting) fitting = requestAnimationFrame(() => { fitting = 0; fit(); }); };

@@ -50,7 +50,10 @@ function lineBeingTyped() {
   const at = area.selectionStart;
   const text = area.value;
   if (at < text.length && text[at] !== '\n') return 0;
-  return text.slice(0, at).split('\n').length;
+  // Counted in place: a copy of megabytes split at every keystroke would cost the typing.
+  let line = 1;
+  for (let i = text.indexOf('\n'); i >= 0 && i < at; i = text.indexOf('\n', i + 1)) ++line;
+  return line;
 }
 
 // The first refusals, as many as the diagnostics, and how many there are.

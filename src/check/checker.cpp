@@ -173,8 +173,8 @@ void Line(Check& c, const Held& h, const char* text, bool reading) {
     // Its text is the other line's, which is not known here.
     Take(c, as, nullptr, h.length, at);
   } else if (Has(c.puzzle.kinds, h.kind)) {
-    char digit[48] = {static_cast<char>('1' + h.kind)};
-    if (!reading) std::memcpy(digit + 1, h.text, sizeof h.text);
+    char digit[1 + kCells] = {static_cast<char>('1' + h.kind)};
+    if (!reading) std::memcpy(digit + 1, h.text, h.length);
     Twice(c, h.kind, reading ? text : digit, h.length + 1, at);
   } else {
     Take(c, h.kind, reading ? text + 1 : h.text, h.length, at);

@@ -11,7 +11,7 @@ namespace velmo {
 
 namespace {
 
-constexpr std::size_t kReadable = 32;
+constexpr std::size_t kReadable = kMeantWithin;
 
 // Whether the line `text` (`length` characters) passes VelmoDB's line test
 // as a line of `kind` after the kinds of `c`.

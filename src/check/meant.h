@@ -27,9 +27,16 @@ struct Meant {
 
 constexpr Meant kNothingMeant{Proof::kNone, -1, 0, -1, false};
 
-// The trimmed line, of `kind` (-1 for none), `length` characters at `text`
-// (32 readable, or all of them), tested with the kinds of `c` before it,
-// or, with `c` null, with none.
+// What a line's text proves is found in its first 32 bytes: where the
+// second of two joined lines begins, and a look-alike's whole line. The
+// byte after the 32nd tells a comment's second slash.
+constexpr std::size_t kMeantWithin = 32;
+constexpr std::size_t kMeantRead = kMeantWithin + 1;
+
+// The trimmed line, of `kind` (-1 for none), `length` characters at `text`,
+// tested with the kinds of `c` before it, or, with `c` null, with none. It
+// reads no more than the first kMeantRead of them, so that a line kept as
+// that many says the same as the line read.
 Meant LineMeant(const Collecting* c, int kind, const char* text, std::size_t length);
 
 // The error of such a line, after `lead` blanks, with the caret where the

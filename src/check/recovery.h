@@ -68,7 +68,7 @@ struct Held {
   unsigned long line;
   std::size_t lead;
   std::size_t length;  // of the text after the digit; of the whole trimmed text for a line in error
-  char text[32];       // that text: 16 readable bytes of a puzzle line's, and up to 32 of a line in error's
+  char text[kMeantRead];  // that text: 16 readable bytes of a puzzle line's, and a line in error's as LineMeant reads it
 };
 
 // A line in error, as the mends read it.

@@ -171,6 +171,33 @@ TEST(VelmoCheck, Errors) {
   for (const Case& c : cases) ExpectDiagnostics(c);
 }
 
+// Two lines joined, longer than the 32 bytes a line's second part is found
+// in, say the same where they are held while an earlier error's mends are
+// weighed (after a stray line) as where they are read.
+TEST(VelmoCheck, AJoinedLineHeldSaysWhatItSaysRead) {
+  const struct {
+    const char* why;
+    std::string after;  // the lines after row 1
+    int line;           // the joined line's, read
+    std::string said;   // of it, after its line
+  } joined[] = {
+      {"a comment whose first slash is the 32nd byte",
+       "2**Morning*Tea*\n3*On The Porch!" + std::string(16, ' ') + "// note\n4**************\n5Daily Ritual\n", 3,
+       ":32: error: row 3 has 37 cells; a row needs exactly 14: it is row 3 joined to a comment, which begins here "
+       "(break the line before it)\n"},
+      {"two rows, 33 bytes", "2**Morning*Tea*   3*On The Porch!\n4**************\n5Daily Ritual\n", 2,
+       ":19: error: row 2 has 32 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here "
+       "(break the line before it)\n"},
+  };
+  for (const auto& j : joined) {
+    ExpectDiagnostics({j.why, "1**************\n" + j.after, std::to_string(j.line) + j.said, 1});
+    ExpectDiagnostics({j.why, "1**************\nx stray\n" + j.after,
+                       "2:1: error: 'x' is not a line kind: puzzle lines start with 1 to 5, comments with //\n" +
+                           std::to_string(j.line + 1) + j.said,
+                       1});
+  }
+}
+
 // A file in UTF-16 is named once, as an error where VelmoDB stops and a
 // warning where it reads on, and the status says it cannot be used.
 TEST(VelmoCheck, Utf16IsNamedOnce) {
