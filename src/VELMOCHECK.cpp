@@ -9,8 +9,8 @@
 #include <new>
 
 #include "check/checker.h"
-#include "check/fixing.h"
-#include "check/unified.h"
+#include "fix/fixing.h"
+#include "fix/unified.h"
 #include "cli/names.h"
 #include "cli/options.h"
 #include "os/memory.h"
@@ -53,8 +53,8 @@ constexpr char kHelp[] =
     "Exit status: 0 no error (warnings allowed), 1 at least one error or a file\n"
     "in UTF-16, 2 usage, a file that cannot be opened or read, or diagnostics\n"
     "that cannot be written. With --fix or --diff, 0 and 1 tell of the file as\n"
-    "fixed; 2 also a file not fixed: a symbolic link, a file changed while it\n"
-    "was fixed, or a fixed file that cannot be written.\n";
+    "fixed; 2 also a file not fixed: a symbolic link, a file of several hard\n"
+    "links, a file changed while it was fixed, or one that cannot be written.\n";
 
 void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s", n, what, n == 1 ? "" : "s"); }
 
@@ -122,6 +122,9 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
     case FixEnd::kUnchanged: break;
     case FixEnd::kLink:
       Tell(path, "a symbolic link, not fixed: fix the file it leads to by its own name");
+      return {true, false};
+    case FixEnd::kNames:
+      Tell(path, "has other hard links, which would keep the old bytes: not fixed (see --diff)");
       return {true, false};
     case FixEnd::kChanged: Tell(path, "changed while it was being fixed, so left alone"); return {true, false};
     case FixEnd::kFailed: FileTrouble(path); return {true, false};

@@ -12,6 +12,7 @@ struct FileId {
   unsigned long long inode;
   bool regular;
   bool directory;
+  unsigned long long names;  // its hard links: the names that lead to it
 };
 
 FileId IdOf(std::FILE* file);

@@ -8,7 +8,8 @@ namespace {
 
 FileId FromStat(const struct stat& st) {
   return {true, static_cast<unsigned long long>(st.st_dev),
-          static_cast<unsigned long long>(st.st_ino), S_ISREG(st.st_mode), S_ISDIR(st.st_mode)};
+          static_cast<unsigned long long>(st.st_ino), S_ISREG(st.st_mode), S_ISDIR(st.st_mode),
+          static_cast<unsigned long long>(st.st_nlink)};
 }
 
 }  // namespace

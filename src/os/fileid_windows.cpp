@@ -17,7 +17,7 @@ FileId FromHandle(HANDLE h) {
   const bool disk = GetFileType(h) == FILE_TYPE_DISK;
   return {true, info.dwVolumeSerialNumber,
           static_cast<unsigned long long>(info.nFileIndexHigh) << 32 | info.nFileIndexLow, disk && !directory,
-          directory};
+          directory, info.nNumberOfLinks};
 }
 
 }  // namespace

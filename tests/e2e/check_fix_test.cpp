@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "check/fixing.h"
+#include "fix/fixing.h"
 #include "harness.h"
 #include "os/memory.h"
 
@@ -261,8 +261,8 @@ TEST(VelmoCheckFixes, StandardInputGivesTheFixedFile) {
   EXPECT_EQ(r.status, 1);
 }
 
-TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesALink) {
-  SKIP_ON_WINDOWS("permission bits and symbolic links");
+TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesLinks) {
+  SKIP_ON_WINDOWS("permission bits and links");
   Sandbox box;
   const std::string broken = "l**************\n" + kRows;
   box.Put("in.vdb", broken);
@@ -282,6 +282,15 @@ TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesALink) {
   ASSERT_EQ(lstat(box.Path("link.vdb").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb", "link.vdb", "target.vdb"}));
+
+  // A rename would leave the file's other name with the old bytes.
+  ASSERT_EQ(link(box.Path("target.vdb").c_str(), box.Path("hard.vdb").c_str()), 0);
+  const RunResult hard = RunVelmoCheck(box, {"--fix", "hard.vdb"});
+  EXPECT_EQ(hard.err,
+            "VelmoCheck: hard.vdb: has other hard links, which would keep the old bytes: not fixed (see --diff)\n");
+  EXPECT_EQ(hard.status, 2);
+  EXPECT_EQ(box.Get("hard.vdb"), broken);
+  EXPECT_EQ(box.Files(), (std::vector<std::string>{"hard.vdb", "in.vdb", "link.vdb", "target.vdb"}));
 }
 
 // A file written to between its read and its replacement is left as the

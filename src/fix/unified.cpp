@@ -1,4 +1,4 @@
-#include "check/unified.h"
+#include "fix/unified.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "check/fixing.h"
+#include "fix/fixing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,6 +115,8 @@ FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsig
   Bytes after;
   if (!MakeFixes(before, space, after, made)) return FixEnd::kFailed;
   if (made == 0) return CheckBytes(before, path, space, reporter, left) ? FixEnd::kUnchanged : FixEnd::kFailed;
+  // A rename gives this name a new file; the file's other names would keep the old one.
+  if (id.names > 1) return FixEnd::kNames;
 
   NewFile f;
   if (!OpenNew(f, path, Follow::kName)) return FixEnd::kFailed;

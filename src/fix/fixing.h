@@ -27,6 +27,7 @@ enum class FixEnd {
   kFixed,      // the fixed file replaced the file
   kUnchanged,  // no fix to make
   kLink,       // a symbolic link, left alone
+  kNames,      // a file of several hard links, left alone: the others would keep the old bytes
   kChanged,    // the file changed while it was fixed: left alone
   kFailed,     // it could not be read, or the fixed file not written (errno says why)
 };
@@ -41,8 +42,8 @@ struct FixHooks {
 
 // Fixes the file `path` in place: the fixed bytes written to a new file in
 // its folder, with its permissions, that replaces it by an atomic rename,
-// never through a symbolic link, and only where the file still holds what
-// was read. What is left is then reported to `reporter` (`left`), or for
+// never through a symbolic link nor for one of several hard links, and
+// only where the file still holds what was read. What is left is then reported to `reporter` (`left`), or for
 // a file not replaced, what it holds.
 FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsigned long& made, CheckResult& left,
                   FixHooks hooks = {});
