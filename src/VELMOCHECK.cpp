@@ -54,7 +54,8 @@ constexpr char kHelp[] =
     "in UTF-16, 2 usage, a file that cannot be opened or read, or diagnostics\n"
     "that cannot be written. With --fix or --diff, 0 and 1 tell of the file as\n"
     "fixed; 2 also a file not fixed: a symbolic link, a file of several hard\n"
-    "links, a file changed while it was fixed, or one that cannot be written.\n";
+    "links, one not a regular file or too large, a file changed while it was\n"
+    "fixed, or one that cannot be written.\n";
 
 void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s", n, what, n == 1 ? "" : "s"); }
 
@@ -126,6 +127,7 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
     case FixEnd::kNames:
       Tell(path, "has other hard links, which would keep the old bytes: not fixed (see --diff)");
       return {true, false};
+    case FixEnd::kNotRegular: Tell(path, "not a regular file, not fixed"); return {true, false};
     case FixEnd::kChanged: Tell(path, "changed while it was being fixed, so left alone"); return {true, false};
     case FixEnd::kFailed: FileTrouble(path); return {true, false};
   }
@@ -203,9 +205,16 @@ int main(int argc, char** argv) {
   bool unusable = false;
   if (mode != Mode::kDiff) StartLog(reporter);
   for (int i = 0; i < files; ++i) {
-    const Outcome o = mode == Mode::kFix    ? FixOne(argv[i], *space, reporter)
-                      : mode == Mode::kDiff ? DiffOne(argv[i], *space, reporter)
-                                            : CheckOne(argv[i], *space, reporter);
+    Outcome o{true, false};
+    try {
+      o = mode == Mode::kFix    ? FixOne(argv[i], *space, reporter)
+          : mode == Mode::kDiff ? DiffOne(argv[i], *space, reporter)
+                                : CheckOne(argv[i], *space, reporter);
+    } catch (const std::bad_alloc&) {
+      // --fix and --diff hold a file whole: one too large for memory is refused, not half done.
+      errno = ENOMEM;
+      FileTrouble(argv[i]);
+    }
     trouble = trouble || o.trouble;
     unusable = unusable || o.unusable;
   }
@@ -222,6 +231,8 @@ int main(int argc, char** argv) {
     Plural(reporter.warnings, "warning");
     std::fputs(".\n", stderr);
   }
+  // Diagnostics sent to standard error that could not be written: nothing is left to tell it on.
+  if (out == stderr && (std::fflush(stderr) != 0 || std::ferror(stderr))) return kTrouble;
   if (trouble) return kTrouble;
   return reporter.errors > 0 || unusable ? kErrors : kClean;
 }

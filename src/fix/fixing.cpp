@@ -105,9 +105,16 @@ FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsig
   left = CheckResult{};
   // Replacing a link would put a file in its place: the file it leads to is fixed by its own name.
   if (IsLink(path)) return FixEnd::kLink;
+  // A pipe is not opened at all, as opening it would wait for a writer.
+  const FileId named = IdOf(path);
+  if (named.known && !named.regular) return FixEnd::kNotRegular;
   std::FILE* in = OpenFile(path, "rb");
   if (!in) return FixEnd::kFailed;
   const FileId id = IdOf(in);
+  if (!id.regular) {
+    std::fclose(in);
+    return FixEnd::kNotRegular;
+  }
   Bytes before;
   const bool read = ReadAll(in, before);
   std::fclose(in);

@@ -15,6 +15,14 @@
 namespace velmotest {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 const std::string kRows = "2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n";
 const std::string kClean = "1**************\n" + kRows;
 
@@ -291,6 +299,40 @@ TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesLinks) {
   EXPECT_EQ(hard.status, 2);
   EXPECT_EQ(box.Get("hard.vdb"), broken);
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"hard.vdb", "in.vdb", "link.vdb", "target.vdb"}));
+}
+
+// What --fix cannot do safely it refuses with status 2, and leaves alone: a
+// pipe (which it does not open, as that would wait for a writer) or a
+// device, diagnostics it cannot write, a file too large for memory.
+TEST(VelmoCheckFixes, FixRefusesWhatItCannotReplace) {
+  SKIP_ON_WINDOWS("pipes in folders, /dev/full and ulimit");
+  SKIP_ON_WEB("pipes in folders, /dev/full and ulimit");
+  Sandbox box;
+  ASSERT_EQ(mkfifo(box.Path("pipe.vdb").c_str(), 0644), 0);
+  for (const char* name : {"pipe.vdb", "/dev/null"}) {
+    const RunResult r = RunVelmoCheck(box, {"--fix", name});
+    EXPECT_EQ(r.err, "VelmoCheck: " + std::string(name) + ": not a regular file, not fixed\n") << name;
+    EXPECT_EQ(r.status, 2) << name;
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(box.Path("pipe.vdb").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  std::string command;
+  for (const std::string& word : Runner()) command += word + " ";
+  command += "'" + CheckUnderTest() + "'";
+  box.Put("in.vdb", "zzz\n");
+  const RunResult full = RunCommand(box, {"sh", "-c", command + " --fix - < in.vdb 2>/dev/full"});
+  EXPECT_EQ(full.out, "zzz\n");
+  EXPECT_EQ(full.status, 2) << "diagnostics that could not be written";
+
+  // AddressSanitizer reserves more address space than the limit leaves.
+  if (!kSanitized) {
+    const RunResult huge =
+        RunCommand(box, {"sh", "-c", "ulimit -v 400000; head -c 300000000 /dev/zero | " + command + " --diff -"});
+    EXPECT_EQ(huge.err, "VelmoCheck: -: Cannot allocate memory\n");
+    EXPECT_EQ(huge.status, 2);
+  }
 }
 
 // A file written to between its read and its replacement is left as the
