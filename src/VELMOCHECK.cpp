@@ -128,6 +128,9 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
       Tell(path, "has other hard links, which would keep the old bytes: not fixed (see --diff)");
       return {true, false};
     case FixEnd::kNotRegular: Tell(path, "not a regular file, not fixed"); return {true, false};
+    case FixEnd::kGroup:
+      Tell(path, "its group could not be kept, which would change who may use it: not fixed (see --diff)");
+      return {true, false};
     case FixEnd::kChanged: Tell(path, "changed while it was being fixed, so left alone"); return {true, false};
     case FixEnd::kFailed: FileTrouble(path); return {true, false};
   }

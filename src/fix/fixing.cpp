@@ -127,6 +127,11 @@ FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsig
 
   NewFile f;
   if (!OpenNew(f, path, Follow::kName)) return FixEnd::kFailed;
+  // Another group would change who may read and write the file.
+  if (!f.groupKept) {
+    CloseNew(f);
+    return FixEnd::kGroup;
+  }
   if (std::fwrite(after.data(), 1, after.size(), f.stream) != after.size() || std::fflush(f.stream) != 0) {
     const int why = errno;
     CloseNew(f);

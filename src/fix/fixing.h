@@ -29,6 +29,7 @@ enum class FixEnd {
   kLink,       // a symbolic link, left alone
   kNames,      // a file of several hard links, left alone: the others would keep the old bytes
   kNotRegular, // a pipe, a device or a folder: not read, since a rename would put a file in its place
+  kGroup,      // the fixed file could not be given the file's group: left alone
   kChanged,    // the file changed while it was fixed: left alone
   kFailed,     // it could not be read, or the fixed file not written (errno says why)
 };

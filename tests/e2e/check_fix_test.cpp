@@ -301,6 +301,41 @@ TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesLinks) {
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"hard.vdb", "in.vdb", "link.vdb", "target.vdb"}));
 }
 
+// The fixed file keeps the file's owner and group where the run may give
+// them; one whose group would change is left alone. Root sets the scene
+// and runs VelmoCheck as itself and as a user outside the group.
+TEST(VelmoCheckFixes, FixKeepsTheOwnerAndGroupOrRefuses) {
+  SKIP_ON_WINDOWS("owners and groups");
+  SKIP_ON_WEB("owners and groups");
+  if (geteuid() != 0 || !Runner().empty() || RunCommand(Sandbox(), {"setpriv", "--version"}).status != 0) {
+    GTEST_SKIP() << "needs root and setpriv";
+  }
+  Sandbox box;
+  ASSERT_EQ(chmod(box.dir.c_str(), 0777), 0);
+  const std::string broken = "l**************\n" + kRows;
+  box.Put("in.vdb", broken);
+  const std::string path = box.Path("in.vdb");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chown(path.c_str(), 1234, 4321), 0);
+  const std::vector<std::string> stranger = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                             CheckUnderTest(), "--fix", "in.vdb"};
+  const RunResult refused = RunCommand(box, stranger);
+  EXPECT_EQ(refused.err,
+            "VelmoCheck: in.vdb: its group could not be kept, which would change who may use it: not fixed (see "
+            "--diff)\n");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(box.Get("in.vdb"), broken);
+  EXPECT_EQ(box.Files(), std::vector<std::string>{"in.vdb"});
+
+  EXPECT_EQ(RunVelmoCheck(box, {"--fix", "in.vdb"}).status, 0);
+  EXPECT_EQ(box.Get("in.vdb"), kClean);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 4321u);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
 // What --fix cannot do safely it refuses with status 2, and leaves alone: a
 // pipe (which it does not open, as that would wait for a writer) or a
 // device, diagnostics it cannot write, a file too large for memory.
