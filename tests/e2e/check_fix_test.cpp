@@ -336,6 +336,48 @@ TEST(VelmoCheckFixes, FixKeepsTheOwnerAndGroupOrRefuses) {
   EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
+// A fix whose result VelmoDB's whole pass reads worse is not made, nor
+// written in the diff: one that moves the 254-character cuts of a long line
+// (and what VelmoDB reads after them), one that adds an error. The others
+// in the file are made.
+TEST(VelmoCheckFixes, AFixTheWholeFileRefusesIsNotMade) {
+  const std::string puzzle = "1**************\n2**WORD00******\n3**Phrase*Here*\n4**************\n5Cat\n";
+  const std::string joined = "1**************//" + std::string(237, 'x') + "2**WORD00******\n" + puzzle.substr(32);
+  std::string full;
+  for (unsigned i = 0; i < 65534; ++i) full += puzzle;
+  const struct {
+    const char* why;
+    std::string source;
+    std::string fixed;
+    unsigned long made;
+  } cases[] = {
+      {"a mark deleted before a long comment: the cut falls inside the category after it",
+       "\xEF\xBB\xBF//" + std::string(251, 'x') + "5Cat\n" + puzzle.substr(0, 64), "", 0},
+      {"a comment split from row 1 swallows row 2, which the cut made a line", joined, "", 0},
+      {"the last line's line feed makes one puzzle too many", full + puzzle.substr(0, puzzle.size() - 1), "", 0},
+      {"the mark deleted, the join left", "\xEF\xBB\xBF" + puzzle + joined, puzzle + joined, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string fixed = c.fixed.empty() ? c.source : c.fixed;
+    Sandbox box;
+    box.Put("in.vdb", c.source);
+    const RunResult fix = RunVelmoCheck(box, {"--fix", "in.vdb"});
+    EXPECT_TRUE(box.Get("in.vdb") == fixed) << c.why;
+    EXPECT_EQ(fix.err.find("made") != std::string::npos, c.made > 0) << c.why << fix.err;
+    if (c.made == 1) {
+      EXPECT_NE(fix.err.find("VelmoCheck: in.vdb: 1 fix made\n"), std::string::npos) << c.why;
+    }
+    box.Put("in.vdb", c.source);
+    const RunResult diff = RunVelmoCheck(box, {"--diff", "in.vdb"});
+    EXPECT_EQ(diff.out.empty(), c.made == 0) << c.why;
+    if (c.made > 0) {
+      box.Put("in.diff", diff.out);
+      EXPECT_EQ(RunCommand(box, {"patch", "-s", "in.vdb", "in.diff"}).status, 0) << c.why;
+      EXPECT_TRUE(box.Get("in.vdb") == fixed) << c.why;
+    }
+  }
+}
+
 // What --fix cannot do safely it refuses with status 2, and leaves alone: a
 // pipe (which it does not open, as that would wait for a writer) or a
 // device, diagnostics it cannot write, a file too large for memory.
