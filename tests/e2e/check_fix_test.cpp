@@ -227,6 +227,31 @@ TEST(VelmoCheckFixes, SeveralFixesInOneFile) {
   EXPECT_EQ(box.Get("in.vdb"), fixed);
 }
 
+// A name with a blank, a tab, a line feed, a quote or a backslash is
+// quoted in the headers as diff -u quotes it, and patch -p0 finds the file.
+TEST(VelmoCheckFixes, DiffQuotesNamesPatchReads) {
+  SKIP_ON_WINDOWS("names with tabs, line feeds and quotes");
+  const struct {
+    std::string name;
+    std::string header;
+  } cases[] = {
+      {"a b.vdb", "\"a b.vdb\""},
+      {"x\ty.vdb", "\"x\\ty.vdb\""},
+      {"n\nl.vdb", "\"n\\nl.vdb\""},
+      {"q\"\\z.vdb", "\"q\\\"\\\\z.vdb\""},
+      {"plain-name.vdb", "plain-name.vdb"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    box.Put(c.name, "l**************\n" + kRows);
+    const RunResult diff = RunVelmoCheck(box, {"--diff", c.name});
+    EXPECT_EQ(diff.out.substr(0, diff.out.find("@@")), "--- " + c.header + "\n+++ " + c.header + "\n") << c.name;
+    box.Put("in.diff", diff.out);
+    EXPECT_EQ(RunCommand(box, {"sh", "-c", "patch -s -p0 < in.diff"}).status, 0) << c.name;
+    EXPECT_EQ(box.Get(c.name), kClean) << c.name;
+  }
+}
+
 // A fix VelmoDB takes only once another is made is made in the next round:
 // the mark's deletion, once the look-alike after it is typed as the digit.
 TEST(VelmoCheckFixes, AFixWaitsForTheOneItNeeds) {
