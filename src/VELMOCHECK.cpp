@@ -13,6 +13,7 @@
 #include "fix/unified.h"
 #include "cli/names.h"
 #include "cli/options.h"
+#include "os/fileid.h"
 #include "os/memory.h"
 #include "os/console.h"
 #include "os/system.h"
@@ -91,8 +92,12 @@ Outcome CheckOne(const char* path, CheckSpace& space, Reporter& reporter) {
   return {result.readFailed, result.unusable};
 }
 
-void SayMade(const char* path, unsigned long made) {
-  if (made == 0) return;
+// JSON Lines or SARIF on standard error, where standard input is fixed,
+// stay that alone: the counts are left out.
+bool PlainOnError(const Reporter& r) { return r.form == Form::kText || r.out != stderr; }
+
+void SayMade(const Reporter& r, const char* path, unsigned long made) {
+  if (made == 0 || !PlainOnError(r)) return;
   char text[64];
   std::snprintf(text, sizeof text, "%lu fix%s made", made, made == 1 ? "" : "es");
   Tell(path, text);
@@ -110,7 +115,7 @@ Outcome FixStream(CheckSpace& space, Reporter& reporter) {
   std::fwrite(after.data(), 1, after.size(), stdout);
   const bool checked = CheckBytes(after, "<stdin>", space, reporter, left);
   if (!checked) FileTrouble("-");
-  SayMade("<stdin>", made);
+  SayMade(reporter, "<stdin>", made);
   return {!checked, left.unusable};
 }
 
@@ -119,7 +124,7 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
   unsigned long made = 0;
   CheckResult left{};
   switch (FixInPlace(path, space, reporter, made, left)) {
-    case FixEnd::kFixed: SayMade(path, made); break;
+    case FixEnd::kFixed: SayMade(reporter, path, made); break;
     case FixEnd::kUnchanged: break;
     case FixEnd::kLink:
       Tell(path, "a symbolic link, not fixed: fix the file it leads to by its own name");
@@ -141,6 +146,11 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
 // counted, not said.
 Outcome DiffOne(const char* path, CheckSpace& space, Reporter& reporter) {
   const bool standardInput = std::strcmp(path, "-") == 0;
+  // patch does not change a link, so a diff of one would not apply.
+  if (!standardInput && IsLink(path)) {
+    Tell(path, "a symbolic link, which patch does not change: give the file it leads to by its own name");
+    return {true, false};
+  }
   std::FILE* in = standardInput ? stdin : OpenFile(path, "rb");
   Bytes before, after;
   unsigned long made = 0;
@@ -228,7 +238,7 @@ int main(int argc, char** argv) {
                  mode == Mode::kCheck ? "diagnostics" : mode == Mode::kDiff ? "diff" : "output", std::strerror(errno));
     return kTrouble;
   }
-  if (reporter.errors + reporter.warnings > 0) {
+  if (reporter.errors + reporter.warnings > 0 && PlainOnError(reporter)) {
     Plural(reporter.errors, "error");
     std::fputs(" and ", stderr);
     Plural(reporter.warnings, "warning");

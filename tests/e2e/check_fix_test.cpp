@@ -284,6 +284,12 @@ TEST(VelmoCheckFixes, StandardInputGivesTheFixedFile) {
     EXPECT_EQ(r.status, 0);
   }
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb"}));
+  // JSON Lines on standard error are JSON alone: no counts among them.
+  const RunResult json = RunVelmoCheck(box, {"--format=json", "--fix", "-"}, Input("in.vdb"));
+  EXPECT_EQ(json.out, kClean + "1**************\n");
+  EXPECT_EQ(json.err.rfind("{\"file\":\"<stdin>\",\"line\":6,", 0), 0u) << json.err;
+  EXPECT_EQ(json.err.find('\n'), json.err.size() - 1) << json.err;
+  EXPECT_EQ(json.status, 0);
   // With another file, standard output still holds the fixed input alone.
   box.Put("other.vdb", "3*On The Porch\n");
   const RunResult r = RunVelmoCheck(box, {"--fix", "other.vdb", "-"}, Input("in.vdb"));
@@ -315,6 +321,13 @@ TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesLinks) {
   ASSERT_EQ(lstat(box.Path("link.vdb").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb", "link.vdb", "target.vdb"}));
+  // Nor is a diff of a link written, which patch would refuse.
+  const RunResult diff = RunVelmoCheck(box, {"--diff", "link.vdb"});
+  EXPECT_EQ(diff.out, "");
+  EXPECT_EQ(diff.err,
+            "VelmoCheck: link.vdb: a symbolic link, which patch does not change: give the file it leads to by its own "
+            "name\n");
+  EXPECT_EQ(diff.status, 2);
 
   // A rename would leave the file's other name with the old bytes.
   ASSERT_EQ(link(box.Path("target.vdb").c_str(), box.Path("hard.vdb").c_str()), 0);
