@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "check/checker.h"
 #include "fix/fixing.h"
@@ -85,7 +86,27 @@ Outcome CheckOne(const char* path, CheckSpace& space, Reporter& reporter) {
     FileTrouble(path);
     return {true, false};
   }
-  const CheckResult result = CheckSource(in, standardInput ? "<stdin>" : path, space, reporter);
+  const char* name = standardInput ? "<stdin>" : path;
+  if (reporter.form != Form::kText) {
+    // Fixes given as edits to apply are those --fix makes: one the whole
+    // file refuses is offered as maybe-incorrect.
+    Bytes bytes;
+    std::vector<Edit> refused;
+    CheckResult result{};
+    const bool read = ReadAll(in, bytes);
+    if (!standardInput) std::fclose(in);
+    if (!read || !RefusedFixes(bytes, space, refused)) {
+      FileTrouble(path);
+      return {true, false};
+    }
+    reporter.refused = refused.empty() ? nullptr : IsRefused;
+    reporter.refusedContext = &refused;
+    const bool checked = CheckBytes(bytes, name, space, reporter, result);
+    reporter.refused = nullptr;
+    if (!checked) FileTrouble(path);
+    return {!checked, result.unusable};
+  }
+  const CheckResult result = CheckSource(in, name, space, reporter);
   EndReport(reporter);
   if (!standardInput) std::fclose(in);
   if (result.readFailed) FileTrouble(path);

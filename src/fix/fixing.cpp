@@ -107,7 +107,12 @@ bool CheckBytes(const Bytes& bytes, const char* name, CheckSpace& space, Reporte
   return true;
 }
 
-bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made) {
+namespace {
+
+// MakeFixes for at most `rounds` rounds; `first`, where given, gets the
+// edits of the first round's fixes that the whole file refused.
+bool Rounds(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made, int rounds,
+            std::vector<Edit>* first) {
   made = 0;
   fixed = source;
   Bytes next;
@@ -115,7 +120,7 @@ bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned lo
   std::vector<Edit> refused;  // edits of fixes the whole file refused, as offsets into `fixed`
   std::vector<Edit> edits;
   Judged was, now;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     fixes.clear();
     Reporter gather{nullptr, false, false, 0, 0};
     gather.onFix = Gather;
@@ -160,6 +165,7 @@ bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned lo
       from = good + 1;
     }
     if (failed) return false;
+    if (round == 0 && first) *first = refused;
     if (kept.empty()) break;
     const unsigned long n = Apply(kept, fixed, next, edits);
     if (n == 0) break;
@@ -168,6 +174,24 @@ bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned lo
     fixed.swap(next);
   }
   return true;
+}
+
+}  // namespace
+
+bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made) {
+  return Rounds(source, space, fixed, made, kRounds, nullptr);
+}
+
+bool RefusedFixes(const Bytes& source, CheckSpace& space, std::vector<Edit>& refused) {
+  refused.clear();
+  Bytes fixed;
+  unsigned long made = 0;
+  return Rounds(source, space, fixed, made, 1, &refused);
+}
+
+bool IsRefused(void* context, const Fix& fix) {
+  const auto& refused = *static_cast<const std::vector<Edit>*>(context);
+  return std::any_of(refused.begin(), refused.end(), [&](const Edit& e) { return SameEdit(e, fix.edit[0]); });
 }
 
 FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsigned long& made, CheckResult& left,

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "check/checker.h"
 
@@ -22,6 +23,13 @@ bool CheckBytes(const Bytes& bytes, const char* name, CheckSpace& space, Reporte
 
 // `source` with its machine-applicable fixes made (`made` of them); false as CheckBytes.
 bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made);
+
+// The edits of the machine-applicable fixes `source` offers that the whole
+// file refuses, which --fix does not make; false as CheckBytes.
+bool RefusedFixes(const Bytes& source, CheckSpace& space, std::vector<Edit>& refused);
+
+// For Reporter::refused, with the edits of RefusedFixes as its context.
+bool IsRefused(void* context, const Fix& fix);
 
 enum class FixEnd {
   kFixed,      // the fixed file replaced the file

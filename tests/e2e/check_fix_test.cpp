@@ -406,6 +406,10 @@ TEST(VelmoCheckFixes, AFixTheWholeFileRefusesIsNotMade) {
       EXPECT_NE(fix.err.find("VelmoCheck: in.vdb: 1 fix made\n"), std::string::npos) << c.why;
     }
     box.Put("in.vdb", c.source);
+    // JSON offers the refused fix as one for the author to weigh.
+    const RunResult json = RunVelmoCheck(box, {"--format=json", "in.vdb"});
+    EXPECT_EQ(json.out.find("machine-applicable") != std::string::npos, c.made > 0) << c.why;
+    EXPECT_NE(json.out.find("{\"applicability\":\"maybe-incorrect\""), std::string::npos) << c.why;
     const RunResult diff = RunVelmoCheck(box, {"--diff", "in.vdb"});
     EXPECT_EQ(diff.out.empty(), c.made == 0) << c.why;
     if (c.made > 0) {
