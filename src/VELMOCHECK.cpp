@@ -152,11 +152,11 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
       return {true, false};
     case FixEnd::kNames:
       Tell(path, "has other hard links, which would keep the old bytes: not fixed (see --diff)");
-      return {true, false};
+      return {true, left.unusable};
     case FixEnd::kNotRegular: Tell(path, "not a regular file, not fixed"); return {true, false};
     case FixEnd::kGroup:
       Tell(path, "its group could not be kept, which would change who may use it: not fixed (see --diff)");
-      return {true, false};
+      return {true, left.unusable};
     case FixEnd::kChanged: Tell(path, "changed while it was being fixed, so left alone"); return {true, false};
     case FixEnd::kFailed: FileTrouble(path); return {true, false};
   }

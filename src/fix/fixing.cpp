@@ -218,14 +218,15 @@ FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsig
   if (!MakeFixes(before, space, after, made)) return FixEnd::kFailed;
   if (made == 0) return CheckBytes(before, path, space, reporter, left) ? FixEnd::kUnchanged : FixEnd::kFailed;
   // A rename gives this name a new file; the file's other names would keep the old one.
-  if (id.names > 1) return FixEnd::kNames;
+  // A file left alone still gets its diagnostics.
+  if (id.names > 1) return CheckBytes(before, path, space, reporter, left) ? FixEnd::kNames : FixEnd::kFailed;
 
   NewFile f;
   if (!OpenNew(f, path, Follow::kName)) return FixEnd::kFailed;
   // Another group would change who may read and write the file.
   if (!f.groupKept) {
     CloseNew(f);
-    return FixEnd::kGroup;
+    return CheckBytes(before, path, space, reporter, left) ? FixEnd::kGroup : FixEnd::kFailed;
   }
   if (std::fwrite(after.data(), 1, after.size(), f.stream) != after.size() || std::fflush(f.stream) != 0) {
     const int why = errno;

@@ -49,6 +49,9 @@ struct FixCase {
   std::string fixed;  // the file after --fix
 };
 
+const char kLooksLikeOne[] =
+    "error: 'l' is not a line kind: puzzle lines start with 1 to 5, comments with //; it looks like row 1's digit 1 "
+    "(type the digit)\n";
 const char kNotAKind[] = "is not a line kind: puzzle lines start with 1 to 5, comments with //";
 
 // One source for each fix VelmoCheck decides, and where its bytes lie.
@@ -332,8 +335,11 @@ TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesLinks) {
   // A rename would leave the file's other name with the old bytes.
   ASSERT_EQ(link(box.Path("target.vdb").c_str(), box.Path("hard.vdb").c_str()), 0);
   const RunResult hard = RunVelmoCheck(box, {"--fix", "hard.vdb"});
+  // Left alone, it still gets its diagnostics.
+  EXPECT_EQ(hard.out, "hard.vdb:1:1: " + std::string(kLooksLikeOne));
   EXPECT_EQ(hard.err,
-            "VelmoCheck: hard.vdb: has other hard links, which would keep the old bytes: not fixed (see --diff)\n");
+            "VelmoCheck: hard.vdb: has other hard links, which would keep the old bytes: not fixed (see --diff)\n"
+            "1 error and 0 warnings.\n");
   EXPECT_EQ(hard.status, 2);
   EXPECT_EQ(box.Get("hard.vdb"), broken);
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"hard.vdb", "in.vdb", "link.vdb", "target.vdb"}));
@@ -360,7 +366,8 @@ TEST(VelmoCheckFixes, FixKeepsTheOwnerAndGroupOrRefuses) {
   const RunResult refused = RunCommand(box, stranger);
   EXPECT_EQ(refused.err,
             "VelmoCheck: in.vdb: its group could not be kept, which would change who may use it: not fixed (see "
-            "--diff)\n");
+            "--diff)\n1 error and 0 warnings.\n");
+  EXPECT_EQ(refused.out, "in.vdb:1:1: " + std::string(kLooksLikeOne));
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(box.Get("in.vdb"), broken);
   EXPECT_EQ(box.Files(), std::vector<std::string>{"in.vdb"});
