@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "check/checker.h"
 #include "fix/fixing.h"
 #include "fix/unified.h"
 #include "cli/names.h"
 #include "cli/options.h"
+#include "os/fileid.h"
 #include "os/memory.h"
 #include "os/console.h"
 #include "os/system.h"
@@ -54,7 +56,8 @@ constexpr char kHelp[] =
     "in UTF-16, 2 usage, a file that cannot be opened or read, or diagnostics\n"
     "that cannot be written. With --fix or --diff, 0 and 1 tell of the file as\n"
     "fixed; 2 also a file not fixed: a symbolic link, a file of several hard\n"
-    "links, a file changed while it was fixed, or one that cannot be written.\n";
+    "links, one not a regular file or too large, a file changed while it was\n"
+    "fixed, or one that cannot be written.\n";
 
 void Plural(unsigned long n, const char* what) { std::fprintf(stderr, "%lu %s%s", n, what, n == 1 ? "" : "s"); }
 
@@ -83,15 +86,39 @@ Outcome CheckOne(const char* path, CheckSpace& space, Reporter& reporter) {
     FileTrouble(path);
     return {true, false};
   }
-  const CheckResult result = CheckSource(in, standardInput ? "<stdin>" : path, space, reporter);
+  const char* name = standardInput ? "<stdin>" : path;
+  if (reporter.form != Form::kText) {
+    // Fixes given as edits to apply are those --fix makes: one the whole
+    // file refuses is offered as maybe-incorrect.
+    Bytes bytes;
+    std::vector<Edit> refused;
+    CheckResult result{};
+    const bool read = ReadAll(in, bytes);
+    if (!standardInput) std::fclose(in);
+    if (!read || !RefusedFixes(bytes, space, refused)) {
+      FileTrouble(path);
+      return {true, false};
+    }
+    reporter.refused = refused.empty() ? nullptr : IsRefused;
+    reporter.refusedContext = &refused;
+    const bool checked = CheckBytes(bytes, name, space, reporter, result);
+    reporter.refused = nullptr;
+    if (!checked) FileTrouble(path);
+    return {!checked, result.unusable};
+  }
+  const CheckResult result = CheckSource(in, name, space, reporter);
   EndReport(reporter);
   if (!standardInput) std::fclose(in);
   if (result.readFailed) FileTrouble(path);
   return {result.readFailed, result.unusable};
 }
 
-void SayMade(const char* path, unsigned long made) {
-  if (made == 0) return;
+// JSON Lines or SARIF on standard error, where standard input is fixed,
+// stay that alone: the counts are left out.
+bool PlainOnError(const Reporter& r) { return r.form == Form::kText || r.out != stderr; }
+
+void SayMade(const Reporter& r, const char* path, unsigned long made) {
+  if (made == 0 || !PlainOnError(r)) return;
   char text[64];
   std::snprintf(text, sizeof text, "%lu fix%s made", made, made == 1 ? "" : "es");
   Tell(path, text);
@@ -109,7 +136,7 @@ Outcome FixStream(CheckSpace& space, Reporter& reporter) {
   std::fwrite(after.data(), 1, after.size(), stdout);
   const bool checked = CheckBytes(after, "<stdin>", space, reporter, left);
   if (!checked) FileTrouble("-");
-  SayMade("<stdin>", made);
+  SayMade(reporter, "<stdin>", made);
   return {!checked, left.unusable};
 }
 
@@ -118,14 +145,18 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
   unsigned long made = 0;
   CheckResult left{};
   switch (FixInPlace(path, space, reporter, made, left)) {
-    case FixEnd::kFixed: SayMade(path, made); break;
+    case FixEnd::kFixed: SayMade(reporter, path, made); break;
     case FixEnd::kUnchanged: break;
     case FixEnd::kLink:
       Tell(path, "a symbolic link, not fixed: fix the file it leads to by its own name");
       return {true, false};
     case FixEnd::kNames:
       Tell(path, "has other hard links, which would keep the old bytes: not fixed (see --diff)");
-      return {true, false};
+      return {true, left.unusable};
+    case FixEnd::kNotRegular: Tell(path, "not a regular file, not fixed"); return {true, false};
+    case FixEnd::kGroup:
+      Tell(path, "its group could not be kept, which would change who may use it: not fixed (see --diff)");
+      return {true, left.unusable};
     case FixEnd::kChanged: Tell(path, "changed while it was being fixed, so left alone"); return {true, false};
     case FixEnd::kFailed: FileTrouble(path); return {true, false};
   }
@@ -136,6 +167,11 @@ Outcome FixOne(const char* path, CheckSpace& space, Reporter& reporter) {
 // counted, not said.
 Outcome DiffOne(const char* path, CheckSpace& space, Reporter& reporter) {
   const bool standardInput = std::strcmp(path, "-") == 0;
+  // patch does not change a link, so a diff of one would not apply.
+  if (!standardInput && IsLink(path)) {
+    Tell(path, "a symbolic link, which patch does not change: give the file it leads to by its own name");
+    return {true, false};
+  }
   std::FILE* in = standardInput ? stdin : OpenFile(path, "rb");
   Bytes before, after;
   unsigned long made = 0;
@@ -203,9 +239,16 @@ int main(int argc, char** argv) {
   bool unusable = false;
   if (mode != Mode::kDiff) StartLog(reporter);
   for (int i = 0; i < files; ++i) {
-    const Outcome o = mode == Mode::kFix    ? FixOne(argv[i], *space, reporter)
-                      : mode == Mode::kDiff ? DiffOne(argv[i], *space, reporter)
-                                            : CheckOne(argv[i], *space, reporter);
+    Outcome o{true, false};
+    try {
+      o = mode == Mode::kFix    ? FixOne(argv[i], *space, reporter)
+          : mode == Mode::kDiff ? DiffOne(argv[i], *space, reporter)
+                                : CheckOne(argv[i], *space, reporter);
+    } catch (const std::bad_alloc&) {
+      // --fix and --diff hold a file whole: one too large for memory is refused, not half done.
+      errno = ENOMEM;
+      FileTrouble(argv[i]);
+    }
     trouble = trouble || o.trouble;
     unusable = unusable || o.unusable;
   }
@@ -216,12 +259,14 @@ int main(int argc, char** argv) {
                  mode == Mode::kCheck ? "diagnostics" : mode == Mode::kDiff ? "diff" : "output", std::strerror(errno));
     return kTrouble;
   }
-  if (reporter.errors + reporter.warnings > 0) {
+  if (reporter.errors + reporter.warnings > 0 && PlainOnError(reporter)) {
     Plural(reporter.errors, "error");
     std::fputs(" and ", stderr);
     Plural(reporter.warnings, "warning");
     std::fputs(".\n", stderr);
   }
+  // Diagnostics sent to standard error that could not be written: nothing is left to tell it on.
+  if (out == stderr && (std::fflush(stderr) != 0 || std::ferror(stderr))) return kTrouble;
   if (trouble) return kTrouble;
   return reporter.errors > 0 || unusable ? kErrors : kClean;
 }

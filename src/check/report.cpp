@@ -228,7 +228,15 @@ void ShowLine(Pieces& p, const Reporter& r, const Place& at) {
 
 }  // namespace
 
-void ReportList(Reporter& r, const Place& at, Severity severity, const char* format, std::va_list args) {
+void ReportList(Reporter& r, const Place& given, Severity severity, const char* format, std::va_list args) {
+  Place at = given;
+  Fix demoted;
+  if (at.fix && at.fix->applicability == Applicability::kMachineApplicable && r.refused &&
+      r.refused(r.refusedContext, *at.fix)) {
+    demoted = *at.fix;
+    demoted.applicability = Applicability::kMaybeIncorrect;
+    at.fix = &demoted;
+  }
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;
   if (at.fix && at.fix->edits > 0 && r.onFix) r.onFix(r.fixContext, *at.fix);

@@ -29,6 +29,10 @@ struct Reporter {
   // Hears every fix offered, written or not (null for none).
   void (*onFix)(void* context, const Fix& fix) = nullptr;
   void* fixContext = nullptr;
+  // Whether a machine-applicable fix is one the whole file refuses, which
+  // is then offered as maybe-incorrect (null: none is).
+  bool (*refused)(void* context, const Fix& fix) = nullptr;
+  void* refusedContext = nullptr;
   bool open = false;  // a JSON object or SARIF result is written up to its notes, which a note adds to
   unsigned long results = 0;  // SARIF results written; in JSON, the open object's notes
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include "fix/judge.h"
 #include "os/fileid.h"
 #include "os/safefile.h"
 #include "os/system.h"
@@ -22,10 +24,10 @@ void Gather(void* context, const Fix& f) {
 
 // Makes, in the order of their places, the fixes whose edits neither overlap
 // one made nor insert where one already inserted; the others wait for the
-// next round. Returns the fixes made.
-unsigned long Apply(std::vector<Fix>& fixes, const Bytes& in, Bytes& out) {
-  std::stable_sort(fixes.begin(), fixes.end(),
-                   [](const Fix& a, const Fix& b) { return a.edit[0].start < b.edit[0].start; });
+// next round. Returns the fixes made; `applied` their edits, in order. The
+// fixes are in the order of their places.
+unsigned long Apply(const std::vector<Fix>& fixes, const Bytes& in, Bytes& out, std::vector<Edit>& applied) {
+  applied.clear();
   out.clear();
   out.reserve(in.size() + 8 * fixes.size());
   std::uint64_t done = 0;  // bytes of `in` copied or replaced
@@ -46,11 +48,38 @@ unsigned long Apply(std::vector<Fix>& fixes, const Bytes& in, Bytes& out) {
       out.append(e.text, e.length);
       if (e.start == e.end) insertedAt = e.start;
       done = e.end;
+      applied.push_back(e);
     }
     ++made;
   }
   out.append(in, done, in.size() - done);
   return made;
+}
+
+bool SameEdit(const Edit& a, const Edit& b) {
+  return a.start == b.start && a.end == b.end && a.length == b.length && std::memcmp(a.text, b.text, a.length) == 0;
+}
+
+// The refused edits as offsets into the file once `applied` are made; one
+// an edit made overlaps is dropped.
+void ShiftPast(std::vector<Edit>& refused, const std::vector<Edit>& applied) {
+  std::vector<Edit> shifted;
+  for (Edit r : refused) {
+    std::int64_t delta = 0;
+    bool overlaps = false;
+    for (const Edit& e : applied) {
+      if (e.end <= r.start && !(e.start == e.end && e.start == r.start)) {
+        delta += static_cast<std::int64_t>(e.length) - static_cast<std::int64_t>(e.end - e.start);
+      } else if (e.start < r.end || e.start == r.start) {
+        overlaps = true;
+      }
+    }
+    if (overlaps) continue;
+    r.start += delta;
+    r.end += delta;
+    shifted.push_back(r);
+  }
+  refused.swap(shifted);
 }
 
 }  // namespace
@@ -78,25 +107,91 @@ bool CheckBytes(const Bytes& bytes, const char* name, CheckSpace& space, Reporte
   return true;
 }
 
-bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made) {
+namespace {
+
+// MakeFixes for at most `rounds` rounds; `first`, where given, gets the
+// edits of the first round's fixes that the whole file refused.
+bool Rounds(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made, int rounds,
+            std::vector<Edit>* first) {
   made = 0;
   fixed = source;
   Bytes next;
   std::vector<Fix> fixes;
-  for (int round = 0; round < kRounds; ++round) {
+  std::vector<Edit> refused;  // edits of fixes the whole file refused, as offsets into `fixed`
+  std::vector<Edit> edits;
+  Judged was, now;
+  for (int round = 0; round < rounds; ++round) {
     fixes.clear();
     Reporter gather{nullptr, false, false, 0, 0};
     gather.onFix = Gather;
     gather.fixContext = &fixes;
     CheckResult result;
     if (!CheckBytes(fixed, "", space, gather, result)) return false;
+    fixes.erase(std::remove_if(fixes.begin(), fixes.end(),
+                               [&](const Fix& f) {
+                                 return std::any_of(refused.begin(), refused.end(),
+                                                    [&](const Edit& e) { return SameEdit(e, f.edit[0]); });
+                               }),
+                fixes.end());
     if (fixes.empty()) break;
-    const unsigned long n = Apply(fixes, fixed, next);
+    std::stable_sort(fixes.begin(), fixes.end(),
+                     [](const Fix& a, const Fix& b) { return a.edit[0].start < b.edit[0].start; });
+    if (!Judge(fixed, was)) return false;
+    // The fixes VelmoDB's whole pass keeps: all where it keeps them all,
+    // else the longest run of them it keeps, the one after it refused, and
+    // so on with the rest.
+    std::vector<Fix> kept, trial;
+    std::size_t from = 0;
+    bool failed = false;
+    const auto keeps = [&](std::size_t to) {
+      trial = kept;
+      trial.insert(trial.end(), fixes.begin() + from, fixes.begin() + to);
+      Apply(trial, fixed, next, edits);
+      if (!Judge(next, now)) failed = true;
+      return !failed && Keeps(was, now, edits);
+    };
+    while (from < fixes.size() && !failed) {
+      if (keeps(fixes.size())) {
+        kept.insert(kept.end(), fixes.begin() + from, fixes.end());
+        break;
+      }
+      std::size_t good = from, bad = fixes.size();
+      while (bad - good > 1 && !failed) {
+        const std::size_t mid = good + (bad - good) / 2;
+        (keeps(mid) ? good : bad) = mid;
+      }
+      kept.insert(kept.end(), fixes.begin() + from, fixes.begin() + good);
+      refused.push_back(fixes[good].edit[0]);
+      from = good + 1;
+    }
+    if (failed) return false;
+    if (round == 0 && first) *first = refused;
+    if (kept.empty()) break;
+    const unsigned long n = Apply(kept, fixed, next, edits);
     if (n == 0) break;
+    ShiftPast(refused, edits);
     made += n;
     fixed.swap(next);
   }
   return true;
+}
+
+}  // namespace
+
+bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made) {
+  return Rounds(source, space, fixed, made, kRounds, nullptr);
+}
+
+bool RefusedFixes(const Bytes& source, CheckSpace& space, std::vector<Edit>& refused) {
+  refused.clear();
+  Bytes fixed;
+  unsigned long made = 0;
+  return Rounds(source, space, fixed, made, 1, &refused);
+}
+
+bool IsRefused(void* context, const Fix& fix) {
+  const auto& refused = *static_cast<const std::vector<Edit>*>(context);
+  return std::any_of(refused.begin(), refused.end(), [&](const Edit& e) { return SameEdit(e, fix.edit[0]); });
 }
 
 FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsigned long& made, CheckResult& left,
@@ -105,9 +200,16 @@ FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsig
   left = CheckResult{};
   // Replacing a link would put a file in its place: the file it leads to is fixed by its own name.
   if (IsLink(path)) return FixEnd::kLink;
+  // A pipe is not opened at all, as opening it would wait for a writer.
+  const FileId named = IdOf(path);
+  if (named.known && !named.regular) return FixEnd::kNotRegular;
   std::FILE* in = OpenFile(path, "rb");
   if (!in) return FixEnd::kFailed;
   const FileId id = IdOf(in);
+  if (!id.regular) {
+    std::fclose(in);
+    return FixEnd::kNotRegular;
+  }
   Bytes before;
   const bool read = ReadAll(in, before);
   std::fclose(in);
@@ -116,10 +218,16 @@ FixEnd FixInPlace(const char* path, CheckSpace& space, Reporter& reporter, unsig
   if (!MakeFixes(before, space, after, made)) return FixEnd::kFailed;
   if (made == 0) return CheckBytes(before, path, space, reporter, left) ? FixEnd::kUnchanged : FixEnd::kFailed;
   // A rename gives this name a new file; the file's other names would keep the old one.
-  if (id.names > 1) return FixEnd::kNames;
+  // A file left alone still gets its diagnostics.
+  if (id.names > 1) return CheckBytes(before, path, space, reporter, left) ? FixEnd::kNames : FixEnd::kFailed;
 
   NewFile f;
   if (!OpenNew(f, path, Follow::kName)) return FixEnd::kFailed;
+  // Another group would change who may read and write the file.
+  if (!f.groupKept) {
+    CloseNew(f);
+    return CheckBytes(before, path, space, reporter, left) ? FixEnd::kGroup : FixEnd::kFailed;
+  }
   if (std::fwrite(after.data(), 1, after.size(), f.stream) != after.size() || std::fflush(f.stream) != 0) {
     const int why = errno;
     CloseNew(f);

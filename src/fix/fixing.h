@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "check/checker.h"
 
@@ -23,11 +24,20 @@ bool CheckBytes(const Bytes& bytes, const char* name, CheckSpace& space, Reporte
 // `source` with its machine-applicable fixes made (`made` of them); false as CheckBytes.
 bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made);
 
+// The edits of the machine-applicable fixes `source` offers that the whole
+// file refuses, which --fix does not make; false as CheckBytes.
+bool RefusedFixes(const Bytes& source, CheckSpace& space, std::vector<Edit>& refused);
+
+// For Reporter::refused, with the edits of RefusedFixes as its context.
+bool IsRefused(void* context, const Fix& fix);
+
 enum class FixEnd {
   kFixed,      // the fixed file replaced the file
   kUnchanged,  // no fix to make
   kLink,       // a symbolic link, left alone
   kNames,      // a file of several hard links, left alone: the others would keep the old bytes
+  kNotRegular, // a pipe, a device or a folder: not read, since a rename would put a file in its place
+  kGroup,      // the fixed file could not be given the file's group: left alone
   kChanged,    // the file changed while it was fixed: left alone
   kFailed,     // it could not be read, or the fixed file not written (errno says why)
 };

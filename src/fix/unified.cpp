@@ -87,6 +87,35 @@ void PutLine(std::FILE* out, char mark, const std::string& s, const Line& l) {
   if (l.length == 0 || s[l.start + l.length - 1] != '\n') std::fputs("\n\\ No newline at end of file\n", out);
 }
 
+// A header's name as diff -u writes it: a name with a blank, a quote, a
+// backslash or a control byte in double quotes, with C's escapes, which
+// patch reads back; any other name as it is.
+void PutName(std::FILE* out, const char* name) {
+  bool quoted = false;
+  for (const char* c = name; *c && !quoted; ++c) {
+    const unsigned char b = static_cast<unsigned char>(*c);
+    quoted = b <= ' ' || b == '"' || b == '\\' || b == 0x7F;
+  }
+  if (!quoted) {
+    std::fputs(name, out);
+    return;
+  }
+  static constexpr char kEscapes[] = "\aa\bb\tt\nn\vv\ff\rr\"\"\\\\";
+  std::fputc('"', out);
+  for (const char* c = name; *c; ++c) {
+    const unsigned char b = static_cast<unsigned char>(*c);
+    const char* e = b == 0 ? nullptr : std::strchr(kEscapes, b);
+    if (e && (e - kEscapes) % 2 == 0) {
+      std::fprintf(out, "\\%c", e[1]);
+    } else if (b < ' ' || b == 0x7F) {
+      std::fprintf(out, "\\%03o", b);
+    } else {
+      std::fputc(b, out);
+    }
+  }
+  std::fputc('"', out);
+}
+
 }  // namespace
 
 void WriteUnifiedDiff(std::FILE* out, const char* name, const std::string& before, const std::string& after) {
@@ -94,7 +123,11 @@ void WriteUnifiedDiff(std::FILE* out, const char* name, const std::string& befor
   const Sides s{before, after, la, lb};
   const std::vector<Change> changes = Changes(s);
   if (changes.empty()) return;
-  std::fprintf(out, "--- %s\n+++ %s\n", name, name);
+  std::fputs("--- ", out);
+  PutName(out, name);
+  std::fputs("\n+++ ", out);
+  PutName(out, name);
+  std::fputc('\n', out);
   for (std::size_t c = 0; c < changes.size();) {
     // Changes whose contexts meet are one hunk.
     std::size_t last = c;

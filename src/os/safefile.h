@@ -16,6 +16,7 @@ struct NewFile {
   bool direct;            // a pipe or device, written in place: nothing to rename
   bool named;             // `temp` exists on disk and is this file
   bool masked;            // signals that would leave `temp` behind are held back
+  bool groupKept;         // the new file has the group of the file it replaces (or replaces none)
   char target[kPathMax];  // the final name
   char temp[kPathMax];    // the file's own name until the rename
   unsigned char saved[256];  // the signal mask to restore once no temporary name is left

@@ -183,6 +183,7 @@ bool LinkUnnamed(NewFile& f) {
 bool OpenNew(NewFile& f, const char* path, Follow follow) {
   f.stream = nullptr;
   f.direct = f.named = f.masked = false;
+  f.groupKept = true;
   f.temp[0] = '\0';
   struct stat st;
   if (follow == Follow::kLinks) {
@@ -222,8 +223,11 @@ bool OpenNew(NewFile& f, const char* path, Follow follow) {
   if (exists) {
     // The owner can only be kept where the run may give files away; the
     // permission bits are kept in any case, after it, as chown clears set-id bits.
-    if (fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
+    // The group alone can be kept by a member of it.
+    if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) errno = 0;
     fchmod(fd, st.st_mode & 07777);
+    struct stat made;
+    f.groupKept = fstat(fd, &made) == 0 && made.st_gid == st.st_gid;
   }
   f.stream = fdopen(fd, "w+b");
   if (!f.stream) {

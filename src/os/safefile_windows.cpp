@@ -67,6 +67,7 @@ bool IsDevice(const wchar_t* path) {
 bool OpenNew(NewFile& f, const char* path, Follow follow) {
   f.stream = nullptr;
   f.direct = f.named = f.masked = false;
+  f.groupKept = true;  // a new file takes the folder's permissions: there is no group to lose
   f.temp[0] = '\0';
   wchar_t wide[kPathMax];
   if (!Copy(f.target, path) || !ToWide(path, wide)) return false;

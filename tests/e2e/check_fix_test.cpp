@@ -15,6 +15,14 @@
 namespace velmotest {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 const std::string kRows = "2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n";
 const std::string kClean = "1**************\n" + kRows;
 
@@ -41,6 +49,9 @@ struct FixCase {
   std::string fixed;  // the file after --fix
 };
 
+const char kLooksLikeOne[] =
+    "error: 'l' is not a line kind: puzzle lines start with 1 to 5, comments with //; it looks like row 1's digit 1 "
+    "(type the digit)\n";
 const char kNotAKind[] = "is not a line kind: puzzle lines start with 1 to 5, comments with //";
 
 // One source for each fix VelmoCheck decides, and where its bytes lie.
@@ -219,6 +230,31 @@ TEST(VelmoCheckFixes, SeveralFixesInOneFile) {
   EXPECT_EQ(box.Get("in.vdb"), fixed);
 }
 
+// A name with a blank, a tab, a line feed, a quote or a backslash is
+// quoted in the headers as diff -u quotes it, and patch -p0 finds the file.
+TEST(VelmoCheckFixes, DiffQuotesNamesPatchReads) {
+  SKIP_ON_WINDOWS("names with tabs, line feeds and quotes");
+  const struct {
+    std::string name;
+    std::string header;
+  } cases[] = {
+      {"a b.vdb", "\"a b.vdb\""},
+      {"x\ty.vdb", "\"x\\ty.vdb\""},
+      {"n\nl.vdb", "\"n\\nl.vdb\""},
+      {"q\"\\z.vdb", "\"q\\\"\\\\z.vdb\""},
+      {"plain-name.vdb", "plain-name.vdb"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    box.Put(c.name, "l**************\n" + kRows);
+    const RunResult diff = RunVelmoCheck(box, {"--diff", c.name});
+    EXPECT_EQ(diff.out.substr(0, diff.out.find("@@")), "--- " + c.header + "\n+++ " + c.header + "\n") << c.name;
+    box.Put("in.diff", diff.out);
+    EXPECT_EQ(RunCommand(box, {"sh", "-c", "patch -s -p0 < in.diff"}).status, 0) << c.name;
+    EXPECT_EQ(box.Get(c.name), kClean) << c.name;
+  }
+}
+
 // A fix VelmoDB takes only once another is made is made in the next round:
 // the mark's deletion, once the look-alike after it is typed as the digit.
 TEST(VelmoCheckFixes, AFixWaitsForTheOneItNeeds) {
@@ -251,6 +287,12 @@ TEST(VelmoCheckFixes, StandardInputGivesTheFixedFile) {
     EXPECT_EQ(r.status, 0);
   }
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb"}));
+  // JSON Lines on standard error are JSON alone: no counts among them.
+  const RunResult json = RunVelmoCheck(box, {"--format=json", "--fix", "-"}, Input("in.vdb"));
+  EXPECT_EQ(json.out, kClean + "1**************\n");
+  EXPECT_EQ(json.err.rfind("{\"file\":\"<stdin>\",\"line\":6,", 0), 0u) << json.err;
+  EXPECT_EQ(json.err.find('\n'), json.err.size() - 1) << json.err;
+  EXPECT_EQ(json.status, 0);
   // With another file, standard output still holds the fixed input alone.
   box.Put("other.vdb", "3*On The Porch\n");
   const RunResult r = RunVelmoCheck(box, {"--fix", "other.vdb", "-"}, Input("in.vdb"));
@@ -282,15 +324,141 @@ TEST(VelmoCheckFixes, FixKeepsTheModeAndRefusesLinks) {
   ASSERT_EQ(lstat(box.Path("link.vdb").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"in.vdb", "link.vdb", "target.vdb"}));
+  // Nor is a diff of a link written, which patch would refuse.
+  const RunResult diff = RunVelmoCheck(box, {"--diff", "link.vdb"});
+  EXPECT_EQ(diff.out, "");
+  EXPECT_EQ(diff.err,
+            "VelmoCheck: link.vdb: a symbolic link, which patch does not change: give the file it leads to by its own "
+            "name\n");
+  EXPECT_EQ(diff.status, 2);
 
   // A rename would leave the file's other name with the old bytes.
   ASSERT_EQ(link(box.Path("target.vdb").c_str(), box.Path("hard.vdb").c_str()), 0);
   const RunResult hard = RunVelmoCheck(box, {"--fix", "hard.vdb"});
+  // Left alone, it still gets its diagnostics.
+  EXPECT_EQ(hard.out, "hard.vdb:1:1: " + std::string(kLooksLikeOne));
   EXPECT_EQ(hard.err,
-            "VelmoCheck: hard.vdb: has other hard links, which would keep the old bytes: not fixed (see --diff)\n");
+            "VelmoCheck: hard.vdb: has other hard links, which would keep the old bytes: not fixed (see --diff)\n"
+            "1 error and 0 warnings.\n");
   EXPECT_EQ(hard.status, 2);
   EXPECT_EQ(box.Get("hard.vdb"), broken);
   EXPECT_EQ(box.Files(), (std::vector<std::string>{"hard.vdb", "in.vdb", "link.vdb", "target.vdb"}));
+}
+
+// The fixed file keeps the file's owner and group where the run may give
+// them; one whose group would change is left alone. Root sets the scene
+// and runs VelmoCheck as itself and as a user outside the group.
+TEST(VelmoCheckFixes, FixKeepsTheOwnerAndGroupOrRefuses) {
+  SKIP_ON_WINDOWS("owners and groups");
+  SKIP_ON_WEB("owners and groups");
+  if (geteuid() != 0 || !Runner().empty() || RunCommand(Sandbox(), {"setpriv", "--version"}).status != 0) {
+    GTEST_SKIP() << "needs root and setpriv";
+  }
+  Sandbox box;
+  ASSERT_EQ(chmod(box.dir.c_str(), 0777), 0);
+  const std::string broken = "l**************\n" + kRows;
+  box.Put("in.vdb", broken);
+  const std::string path = box.Path("in.vdb");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chown(path.c_str(), 1234, 4321), 0);
+  const std::vector<std::string> stranger = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                             CheckUnderTest(), "--fix", "in.vdb"};
+  const RunResult refused = RunCommand(box, stranger);
+  EXPECT_EQ(refused.err,
+            "VelmoCheck: in.vdb: its group could not be kept, which would change who may use it: not fixed (see "
+            "--diff)\n1 error and 0 warnings.\n");
+  EXPECT_EQ(refused.out, "in.vdb:1:1: " + std::string(kLooksLikeOne));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(box.Get("in.vdb"), broken);
+  EXPECT_EQ(box.Files(), std::vector<std::string>{"in.vdb"});
+
+  EXPECT_EQ(RunVelmoCheck(box, {"--fix", "in.vdb"}).status, 0);
+  EXPECT_EQ(box.Get("in.vdb"), kClean);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 4321u);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+}
+
+// A fix whose result VelmoDB's whole pass reads worse is not made, nor
+// written in the diff: one that moves the 254-character cuts of a long line
+// (and what VelmoDB reads after them), one that adds an error. The others
+// in the file are made.
+TEST(VelmoCheckFixes, AFixTheWholeFileRefusesIsNotMade) {
+  const std::string puzzle = "1**************\n2**WORD00******\n3**Phrase*Here*\n4**************\n5Cat\n";
+  const std::string joined = "1**************//" + std::string(237, 'x') + "2**WORD00******\n" + puzzle.substr(32);
+  std::string full;
+  for (unsigned i = 0; i < 65534; ++i) full += puzzle;
+  const struct {
+    const char* why;
+    std::string source;
+    std::string fixed;
+    unsigned long made;
+  } cases[] = {
+      {"a mark deleted before a long comment: the cut falls inside the category after it",
+       "\xEF\xBB\xBF//" + std::string(251, 'x') + "5Cat\n" + puzzle.substr(0, 64), "", 0},
+      {"a comment split from row 1 swallows row 2, which the cut made a line", joined, "", 0},
+      {"the last line's line feed makes one puzzle too many", full + puzzle.substr(0, puzzle.size() - 1), "", 0},
+      {"the mark deleted, the join left", "\xEF\xBB\xBF" + puzzle + joined, puzzle + joined, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string fixed = c.fixed.empty() ? c.source : c.fixed;
+    Sandbox box;
+    box.Put("in.vdb", c.source);
+    const RunResult fix = RunVelmoCheck(box, {"--fix", "in.vdb"});
+    EXPECT_TRUE(box.Get("in.vdb") == fixed) << c.why;
+    EXPECT_EQ(fix.err.find("made") != std::string::npos, c.made > 0) << c.why << fix.err;
+    if (c.made == 1) {
+      EXPECT_NE(fix.err.find("VelmoCheck: in.vdb: 1 fix made\n"), std::string::npos) << c.why;
+    }
+    box.Put("in.vdb", c.source);
+    // JSON offers the refused fix as one for the author to weigh.
+    const RunResult json = RunVelmoCheck(box, {"--format=json", "in.vdb"});
+    EXPECT_EQ(json.out.find("machine-applicable") != std::string::npos, c.made > 0) << c.why;
+    EXPECT_NE(json.out.find("{\"applicability\":\"maybe-incorrect\""), std::string::npos) << c.why;
+    const RunResult diff = RunVelmoCheck(box, {"--diff", "in.vdb"});
+    EXPECT_EQ(diff.out.empty(), c.made == 0) << c.why;
+    if (c.made > 0) {
+      box.Put("in.diff", diff.out);
+      EXPECT_EQ(RunCommand(box, {"patch", "-s", "in.vdb", "in.diff"}).status, 0) << c.why;
+      EXPECT_TRUE(box.Get("in.vdb") == fixed) << c.why;
+    }
+  }
+}
+
+// What --fix cannot do safely it refuses with status 2, and leaves alone: a
+// pipe (which it does not open, as that would wait for a writer) or a
+// device, diagnostics it cannot write, a file too large for memory.
+TEST(VelmoCheckFixes, FixRefusesWhatItCannotReplace) {
+  SKIP_ON_WINDOWS("pipes in folders, /dev/full and ulimit");
+  SKIP_ON_WEB("pipes in folders, /dev/full and ulimit");
+  Sandbox box;
+  ASSERT_EQ(mkfifo(box.Path("pipe.vdb").c_str(), 0644), 0);
+  for (const char* name : {"pipe.vdb", "/dev/null"}) {
+    const RunResult r = RunVelmoCheck(box, {"--fix", name});
+    EXPECT_EQ(r.err, "VelmoCheck: " + std::string(name) + ": not a regular file, not fixed\n") << name;
+    EXPECT_EQ(r.status, 2) << name;
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(box.Path("pipe.vdb").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  std::string command;
+  for (const std::string& word : Runner()) command += word + " ";
+  command += "'" + CheckUnderTest() + "'";
+  box.Put("in.vdb", "zzz\n");
+  const RunResult full = RunCommand(box, {"sh", "-c", command + " --fix - < in.vdb 2>/dev/full"});
+  EXPECT_EQ(full.out, "zzz\n");
+  EXPECT_EQ(full.status, 2) << "diagnostics that could not be written";
+
+  // AddressSanitizer reserves more address space than the limit leaves.
+  if (!kSanitized) {
+    const RunResult huge =
+        RunCommand(box, {"sh", "-c", "ulimit -v 400000; head -c 300000000 /dev/zero | " + command + " --diff -"});
+    EXPECT_EQ(huge.err, "VelmoCheck: -: Cannot allocate memory\n");
+    EXPECT_EQ(huge.status, 2);
+  }
 }
 
 // A file written to between its read and its replacement is left as the

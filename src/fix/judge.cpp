@@ -1,0 +1,102 @@
+#include "fix/judge.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "fix/fixing.h"
+#include "os/system.h"
+#include "source/puzzle.h"
+
+namespace velmo {
+
+namespace {
+
+struct Closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, Closer>;
+
+// Whether an offset of the file before lies in or at an edit, where reads
+// may begin anew. Offsets are asked in order: `k` is the first edit that
+// may still hold one.
+bool InEdit(std::uint64_t at, const std::vector<Edit>& edits, std::size_t& k) {
+  while (k < edits.size() && edits[k].end < at) ++k;
+  return k < edits.size() && edits[k].start <= at;
+}
+
+// Offsets of the file after, asked in order, as offsets of the file before.
+struct Mapping {
+  std::size_t k = 0;       // the first edit not yet passed
+  std::int64_t delta = 0;  // bytes the edits passed added
+};
+
+// False for an offset inside or at what an edit wrote.
+bool Before(std::uint64_t at, const std::vector<Edit>& edits, Mapping& m, std::uint64_t& out) {
+  for (; m.k < edits.size(); ++m.k) {
+    const Edit& e = edits[m.k];
+    const std::uint64_t start = e.start + m.delta;
+    if (at < start) break;
+    if (at <= start + e.length) return false;
+    m.delta += static_cast<std::int64_t>(e.length) - static_cast<std::int64_t>(e.end - e.start);
+  }
+  out = at - m.delta;
+  return true;
+}
+
+}  // namespace
+
+bool Judge(const std::string& bytes, Judged& out) {
+  File source(TemporaryFile());
+  File work(TemporaryFile());
+  if (!source || !work) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), source.get()) != bytes.size() || std::fflush(source.get()) != 0) {
+    return false;
+  }
+  auto in = std::make_unique<TextReader>();
+  auto collector = std::make_unique<Collector>();
+  std::rewind(source.get());
+  StartText(*in, source.get());
+  StartCollecting(*collector, work.get());
+  const PassResult pass = SourcePass(*in, *collector);
+  if (pass.end == PassEnd::kReadFailed || pass.end == PassEnd::kWriteFailed) return false;
+  out.end = pass.end;
+  out.line = pass.line;
+  std::rewind(work.get());
+  if (!ReadAll(work.get(), out.records)) return false;
+
+  out.starts.clear();
+  std::rewind(source.get());
+  StartText(*in, source.get());
+  char buffer[kBufferSize];
+  unsigned long line = 0;
+  for (;;) {
+    const std::uint64_t at = RawOffset(*in);
+    SourceLine l;
+    const LineRead r = ReadSourceLine(*in, buffer, line, l);
+    if (r == LineRead::kFailed) return false;
+    if (r == LineRead::kLine || l.taken > 0) out.starts.push_back(at);
+    if (r == LineRead::kEnd) return true;
+  }
+}
+
+bool Keeps(const Judged& before, const Judged& after, const std::vector<Edit>& edits) {
+  if (after.records.compare(0, before.records.size(), before.records) != 0) return false;
+  if (after.end != PassEnd::kEndOfSource) {
+    if (before.end == PassEnd::kEndOfSource || after.line < before.line) return false;
+  }
+  std::size_t i = 0;
+  std::size_t k = 0;
+  std::size_t kWas = 0;
+  Mapping m;
+  for (const std::uint64_t start : after.starts) {
+    std::uint64_t was;
+    if (!Before(start, edits, m, was) || InEdit(was, edits, kWas)) continue;
+    while (i < before.starts.size() && InEdit(before.starts[i], edits, k)) ++i;
+    if (i == before.starts.size() || before.starts[i] != was) return false;
+    ++i;
+  }
+  while (i < before.starts.size() && InEdit(before.starts[i], edits, k)) ++i;
+  return i == before.starts.size();
+}
+
+}  // namespace velmo
