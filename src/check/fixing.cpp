@@ -16,14 +16,13 @@ namespace {
 // is offered again once that one is made.
 constexpr int kRounds = 8;
 
-void Gather(void* context, const Fix& f) {
+}  // namespace
+
+void GatherFix(void* context, const Fix& f) {
   if (f.applicability == Applicability::kMachineApplicable) static_cast<std::vector<Fix>*>(context)->push_back(f);
 }
 
-// Makes, in the order of their places, the fixes whose edits neither overlap
-// one made nor insert where one already inserted; the others wait for the
-// next round. Returns the fixes made.
-unsigned long Apply(std::vector<Fix>& fixes, const Bytes& in, Bytes& out) {
+unsigned long ApplyFixes(std::vector<Fix>& fixes, const Bytes& in, Bytes& out) {
   std::stable_sort(fixes.begin(), fixes.end(),
                    [](const Fix& a, const Fix& b) { return a.edit[0].start < b.edit[0].start; });
   out.clear();
@@ -52,8 +51,6 @@ unsigned long Apply(std::vector<Fix>& fixes, const Bytes& in, Bytes& out) {
   out.append(in, done, in.size() - done);
   return made;
 }
-
-}  // namespace
 
 bool ReadAll(std::FILE* in, Bytes& out) {
   out.clear();
@@ -86,12 +83,12 @@ bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned lo
   for (int round = 0; round < kRounds; ++round) {
     fixes.clear();
     Reporter gather{nullptr, false, false, 0, 0};
-    gather.onFix = Gather;
+    gather.onFix = GatherFix;
     gather.fixContext = &fixes;
     CheckResult result;
     if (!CheckBytes(fixed, "", space, gather, result)) return false;
     if (fixes.empty()) break;
-    const unsigned long n = Apply(fixes, fixed, next);
+    const unsigned long n = ApplyFixes(fixes, fixed, next);
     if (n == 0) break;
     made += n;
     fixed.swap(next);
