@@ -18,10 +18,6 @@ namespace {
 // is offered again once that one is made.
 constexpr int kRounds = 8;
 
-void Gather(void* context, const Fix& f) {
-  if (f.applicability == Applicability::kMachineApplicable) static_cast<std::vector<Fix>*>(context)->push_back(f);
-}
-
 // Makes, in the order of their places, the fixes whose edits neither overlap
 // one made nor insert where one already inserted; the others wait for the
 // next round. Returns the fixes made; `applied` their edits, in order. The
@@ -56,6 +52,11 @@ unsigned long Apply(const std::vector<Fix>& fixes, const Bytes& in, Bytes& out, 
   return made;
 }
 
+void SortByPlace(std::vector<Fix>& fixes) {
+  std::stable_sort(fixes.begin(), fixes.end(),
+                   [](const Fix& a, const Fix& b) { return a.edit[0].start < b.edit[0].start; });
+}
+
 bool SameEdit(const Edit& a, const Edit& b) {
   return a.start == b.start && a.end == b.end && a.length == b.length && std::memcmp(a.text, b.text, a.length) == 0;
 }
@@ -83,6 +84,16 @@ void ShiftPast(std::vector<Edit>& refused, const std::vector<Edit>& applied) {
 }
 
 }  // namespace
+
+void GatherFix(void* context, const Fix& f) {
+  if (f.applicability == Applicability::kMachineApplicable) static_cast<std::vector<Fix>*>(context)->push_back(f);
+}
+
+unsigned long ApplyFixes(std::vector<Fix>& fixes, const Bytes& in, Bytes& out) {
+  SortByPlace(fixes);
+  std::vector<Edit> applied;
+  return Apply(fixes, in, out, applied);
+}
 
 bool ReadAll(std::FILE* in, Bytes& out) {
   out.clear();
@@ -123,7 +134,7 @@ bool Rounds(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long&
   for (int round = 0; round < rounds; ++round) {
     fixes.clear();
     Reporter gather{nullptr, false, false, 0, 0};
-    gather.onFix = Gather;
+    gather.onFix = GatherFix;
     gather.fixContext = &fixes;
     CheckResult result;
     if (!CheckBytes(fixed, "", space, gather, result)) return false;
@@ -134,8 +145,7 @@ bool Rounds(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long&
                                }),
                 fixes.end());
     if (fixes.empty()) break;
-    std::stable_sort(fixes.begin(), fixes.end(),
-                     [](const Fix& a, const Fix& b) { return a.edit[0].start < b.edit[0].start; });
+    SortByPlace(fixes);
     if (!Judge(fixed, was)) return false;
     // The fixes VelmoDB's whole pass keeps: all where it keeps them all,
     // else the longest run of them it keeps, the one after it refused, and

@@ -21,6 +21,15 @@ bool ReadAll(std::FILE* in, Bytes& out);
 // them from could be had (errno says why).
 bool CheckBytes(const Bytes& bytes, const char* name, CheckSpace& space, Reporter& reporter, CheckResult& result);
 
+// A Reporter's onFix that keeps, in the std::vector<Fix> at `context`, the
+// fixes --fix makes.
+void GatherFix(void* context, const Fix& f);
+
+// One round: makes, in the order of their places, the fixes of `in` whose
+// edits neither overlap one made nor insert where one already inserted
+// (the others wait for the next round), into `out`. Returns the fixes made.
+unsigned long ApplyFixes(std::vector<Fix>& fixes, const Bytes& in, Bytes& out);
+
 // `source` with its machine-applicable fixes made (`made` of them); false as CheckBytes.
 bool MakeFixes(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made);
 
