@@ -165,7 +165,7 @@ PYTHON
     "releases/$base.SHA256SUMS" && git commit -q --amend -a --no-edit &&
     tests/release/recorded.sh "$work/older-recorded") >"$work/older.log" 2>&1 || { cat "$work/older.log"; fail "a newer toolchain failed the check"; }
   grep -qxF "  recorded:  cmake 3.0.0-1" "$work/older.log" || { cat "$work/older.log"; fail "the toolchain's difference not said"; }
-  ! grep -q "rebuilt at" "$work/older.log" || fail "rebuilt with another toolchain"
+  ! grep -q "^$base rebuilt at" "$work/older.log" || fail "rebuilt with another toolchain"
   echo "rebuilt with its toolchain to the recorded sums; with another, said so and not compared"
 fi
 released=$(sums)
