@@ -54,10 +54,6 @@ def wait_for(script, what):
     return False
 
 
-IDLE = ("return document.documentElement.dataset.ready !== undefined && "
-        "!document.documentElement.hasAttribute('data-busy') && !document.querySelector('#build[aria-busy]');")
-
-
 def idle():
     return wait_for(IDLE, "the page to be idle")
 

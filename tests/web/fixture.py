@@ -10,6 +10,12 @@ import sys
 import tempfile
 
 page, native, out = (os.path.abspath(a) for a in sys.argv[1:4])
+
+# The page's own word that it is done: open, nothing in flight, nothing
+# waiting for a pause in typing, no build running.
+IDLE = ("return document.documentElement.dataset.ready !== undefined && "
+        "!document.documentElement.hasAttribute('data-busy') && !document.querySelector('#build[aria-busy]');")
+
 failures = []
 
 

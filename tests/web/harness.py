@@ -38,12 +38,6 @@ def wait_for(script, what):
         return False
 
 
-# The page's own word that it is done: open, nothing in flight, nothing
-# waiting for a pause in typing, no build running.
-IDLE = ("return document.documentElement.dataset.ready !== undefined && "
-        "!document.documentElement.hasAttribute('data-busy') && !document.querySelector('#build[aria-busy]');")
-
-
 def idle():
     """Waits until the page has done all it was given; a check of what did not happen needs it."""
     return wait_for(IDLE, "the page to be idle")
