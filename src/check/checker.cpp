@@ -56,6 +56,13 @@ bool SavesAs1252(void* context) {
   return c.saves > 0;
 }
 
+// The repairs of an error's line, searched once the first error is said.
+Repaired* RepairsAt(void* context, unsigned long line) {
+  auto& c = *static_cast<Check*>(context);
+  if (!c.space.repairs.built) BuildRepairs(c.space.repairs, c.space.repair, c.in);
+  return RepairsOf(c.space.repairs, line);
+}
+
 void LookUpBefore(void* context) {
   auto& c = *static_cast<Check*>(context);
   LookUpPending(c.space.table, c.voice);
@@ -360,6 +367,9 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
   c.voice.before = LookUpBefore;
   c.voice.context = &c;
   c.voice.indents = &c.indents;
+  c.voice.repairsOf = RepairsAt;
+  c.voice.repairContext = &c;
+  StartRepairs(space.repairs);
   std::uint64_t checkedBlock = ~std::uint64_t{0};
   StartPairing(c.pairing);
   char buffer[kBufferSize];

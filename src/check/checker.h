@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "check/duplicates.h"
+#include "check/repairpass.h"
 #include "check/reading.h"
 #include "check/report.h"
 #include "source/textreader.h"
@@ -18,6 +19,8 @@ struct CheckSpace {
   TextReader ahead;  // reads the file again, for a judgement of the whole
   DroppedBytes dropped;
   DuplicateTable table;
+  RepairSpace repair;
+  RepairTable repairs;
 };
 
 struct CheckResult {

@@ -22,16 +22,16 @@ struct Edit {
   std::uint64_t start;
   std::uint64_t end;
   unsigned char length;
-  char text[7];
+  char text[40];  // room for two inserted lines of placeholders
 };
 
 struct Fix {
   Applicability applicability;
   unsigned char edits;  // 0: none
-  Edit edit[2];
+  Edit edit[3];
 };
 
-// A machine-applicable fix of one edit: bytes [start, end) replaced by `text` (at most 7 bytes).
+// A machine-applicable fix of one edit: bytes [start, end) replaced by `text` (at most 40 bytes).
 Fix EditFix(std::uint64_t start, std::uint64_t end, const char* text);
 
 // The file offset of a line whose place in the file is not known.

@@ -151,8 +151,10 @@ void WriteJson(Reporter& r, const Place& at, Severity severity, const char* mess
   Put(o, ",\"message\":");
   PutString(o, message);
   Put(o, ",\"fixes\":[");
-  if (at.fix && at.fix->edits > 0) {
-    const Fix& f = *at.fix;
+  for (int k = 0, said = 0; at.fix && k < at.fixes; ++k) {
+    const Fix& f = at.fix[k];
+    if (f.edits == 0) continue;
+    if (said++ > 0) Put(o, ',');
     Put(o, "{\"applicability\":");
     PutString(o, ApplicabilityName(f.applicability));
     Put(o, ",\"edits\":[");
@@ -261,9 +263,14 @@ void WriteSarif(Reporter& r, const Place& at, Severity severity, const char* mes
     PutNumber(o, CodePoints(at, at.text ? NextByte(at) : at.column + 1));
   }
   Put(o, "}}}]");
-  if (at.fix && at.fix->edits > 0) {
-    const Fix& f = *at.fix;
-    Put(o, ",\"fixes\":[{\"description\":{\"text\":");
+  // The result's applicability is its first fix's; each fix says its own.
+  constexpr int kNone = -1;
+  int first = kNone;
+  for (int k = 0, said = 0; at.fix && k < at.fixes; ++k) {
+    const Fix& f = at.fix[k];
+    if (f.edits == 0) continue;
+    Put(o, said++ == 0 ? ",\"fixes\":[" : ",");
+    Put(o, "{\"description\":{\"text\":");
     PutString(o, ApplicabilityName(f.applicability));
     Put(o, "},\"artifactChanges\":[{\"artifactLocation\":{\"uri\":");
     PutUri(o, at.file);
@@ -286,8 +293,12 @@ void WriteSarif(Reporter& r, const Place& at, Severity severity, const char* mes
       }
       Put(o, "}");
     }
-    Put(o, "]}]}],\"properties\":{\"applicability\":");
-    PutString(o, ApplicabilityName(f.applicability));
+    Put(o, "]}]}");
+    if (said == 1) first = static_cast<int>(f.applicability);
+  }
+  if (first != kNone) {
+    Put(o, "],\"properties\":{\"applicability\":");
+    PutString(o, ApplicabilityName(static_cast<Applicability>(first)));
     Put(o, "}");
   }
   Put(o, "}");

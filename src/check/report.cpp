@@ -1,5 +1,7 @@
 #include "check/report.h"
 
+#include "check/repairpass.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -230,16 +232,23 @@ void ShowLine(Pieces& p, const Reporter& r, const Place& at) {
 
 void ReportList(Reporter& r, const Place& given, Severity severity, const char* format, std::va_list args) {
   Place at = given;
-  Fix demoted;
-  if (at.fix && at.fix->applicability == Applicability::kMachineApplicable && r.refused &&
-      r.refused(r.refusedContext, *at.fix)) {
-    demoted = *at.fix;
-    demoted.applicability = Applicability::kMaybeIncorrect;
-    at.fix = &demoted;
+  Fix demoted[kTies];
+  if (at.fix && r.refused) {
+    const int n = at.fixes < kTies ? at.fixes : kTies;
+    for (int k = 0; k < n; ++k) {
+      demoted[k] = at.fix[k];
+      if (demoted[k].applicability == Applicability::kMachineApplicable && r.refused(r.refusedContext, demoted[k])) {
+        demoted[k].applicability = Applicability::kMaybeIncorrect;
+      }
+    }
+    at.fix = demoted;
+    at.fixes = n;
   }
   if (severity == Severity::kError) ++r.errors;
   if (severity == Severity::kWarning) ++r.warnings;
-  if (at.fix && at.fix->edits > 0 && r.onFix) r.onFix(r.fixContext, *at.fix);
+  for (int k = 0; at.fix && k < at.fixes; ++k) {
+    if (at.fix[k].edits > 0 && r.onFix) r.onFix(r.fixContext, at.fix[k]);
+  }
   if (!r.out) return;
   if (r.form != Form::kText) {
     char message[2048];
@@ -289,9 +298,32 @@ void EndLog(Reporter& r) {
 
 namespace {
 
-void Tell(Voice& v, const Place& at, Severity severity, const char* format, std::va_list args) {
+void Note(Reporter& r, const Place& at, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  ReportList(r, at, Severity::kNote, format, args);
+  va_end(args);
+}
+
+void Tell(Voice& v, const Place& given, Severity severity, const char* format, std::va_list args) {
   if (v.before) v.before(v.context);
+  Place at = given;
+  // An error that offers no fix of its own offers the repairs of its line.
+  Repaired* repaired = nullptr;
+  if (severity == Severity::kError && v.repairsOf && (!at.fix || at.fix->edits == 0)) {
+    repaired = v.repairsOf(v.repairContext, at.line);
+    if (repaired && repaired->offered) repaired = nullptr;
+    if (repaired) {
+      repaired->offered = true;
+      at.fix = repaired->fix;
+      at.fixes = repaired->fixes;
+    }
+  }
   ReportList(*v.reporter, at, severity, format, args);
+  if (repaired && repaired->note[0]) {
+    const Place note{v.file, at.line, 0, nullptr, 0, v.utf8};
+    Note(*v.reporter, note, "the least-cost repairs tie: %s", repaired->note);
+  }
   if (severity == Severity::kError && v.firstError == 0) v.firstError = at.line;
 }
 

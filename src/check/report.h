@@ -48,7 +48,8 @@ struct Place {
   const char* text;
   std::size_t length;
   bool utf8;
-  const Fix* fix = nullptr;  // the fix it offers, null for none
+  const Fix* fix = nullptr;  // the fixes it offers, null for none
+  int fixes = 1;             // ... how many at `fix`
 };
 
 // Lines indented with a tab, of late: a diagnostic on one decided after it
@@ -73,6 +74,8 @@ void EndReport(Reporter& r);
 void StartLog(Reporter& r);
 void EndLog(Reporter& r);
 
+struct Repaired;
+
 // One source's diagnostics: its name, the line being read, and the first
 // error, where VelmoDB stops. `before`, when set, runs ahead of every
 // diagnostic, so that one a part holds back comes out in its place.
@@ -95,6 +98,10 @@ struct Voice {
   // one stand a byte further on in the file.
   std::uint64_t offset = kNoOffset;
   std::size_t returnAt = kNoReturn;
+  // The repairs the search found for an error's line, where it offers none
+  // of its own: their fixes, and "either ... or ..." where they tie.
+  Repaired* (*repairsOf)(void* context, unsigned long line) = nullptr;
+  void* repairContext = nullptr;
 };
 
 // What a voice was reading, kept while it speaks of a line read earlier.

@@ -120,6 +120,38 @@ bool CheckBytes(const Bytes& bytes, const char* name, CheckSpace& space, Reporte
 
 namespace {
 
+struct Unsaid {
+  std::vector<Fix>* fixes;
+  unsigned long after;  // lines the table holds the repairs of
+};
+
+void TakeUnsaid(void* context, const Repaired& r) {
+  auto& u = *static_cast<Unsaid*>(context);
+  if (r.line <= u.after) return;
+  for (int k = 0; k < r.fixes; ++k) GatherFix(u.fixes, r.fix[k]);
+}
+
+// The repairs the search found on lines where the check's own diagnostics
+// offered none of them: made all the same, as the whole file is judged.
+bool GatherUnsaid(const Bytes& bytes, CheckSpace& space, std::vector<Fix>& fixes) {
+  RepairTable& t = space.repairs;
+  if (!t.built) return true;
+  for (int i = 0; i < t.count; ++i) {
+    if (t.entry[i].offered) continue;
+    for (int k = 0; k < t.entry[i].fixes; ++k) GatherFix(&fixes, t.entry[i].fix[k]);
+  }
+  if (t.count < RepairTable::kRoom) return true;
+  // More repairs than the table holds: the rest read from the file again.
+  std::FILE* f = TemporaryFile();
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+  Unsaid u{&fixes, t.entry[t.count - 1].line};
+  std::rewind(f);
+  const bool read = written && RepairPass(f, space.repair, TakeUnsaid, &u);
+  std::fclose(f);
+  return read;
+}
+
 // MakeFixes for at most `rounds` rounds; `first`, where given, gets the
 // edits of the first round's fixes that the whole file refused.
 bool Rounds(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long& made, int rounds,
@@ -138,6 +170,7 @@ bool Rounds(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long&
     gather.fixContext = &fixes;
     CheckResult result;
     if (!CheckBytes(fixed, "", space, gather, result)) return false;
+    if (!GatherUnsaid(fixed, space, fixes)) return false;
     fixes.erase(std::remove_if(fixes.begin(), fixes.end(),
                                [&](const Fix& f) {
                                  return std::any_of(refused.begin(), refused.end(),
@@ -146,6 +179,16 @@ bool Rounds(const Bytes& source, CheckSpace& space, Bytes& fixed, unsigned long&
                 fixes.end());
     if (fixes.empty()) break;
     SortByPlace(fixes);
+    // A fix the check offers and the search finds too is made once.
+    fixes.erase(std::unique(fixes.begin(), fixes.end(),
+                            [](const Fix& a, const Fix& b) {
+                              if (a.edits != b.edits) return false;
+                              for (unsigned k = 0; k < a.edits; ++k) {
+                                if (!SameEdit(a.edit[k], b.edit[k])) return false;
+                              }
+                              return true;
+                            }),
+                fixes.end());
     if (!Judge(fixed, was)) return false;
     // The fixes VelmoDB's whole pass keeps: all where it keeps them all,
     // else the longest run of them it keeps, the one after it refused, and

@@ -143,7 +143,8 @@ TEST(VelmoCheckFixes, JsonEscapesAndStatus) {
                        "{\"file\":\"" + json +
                        "\",\"line\":6,\"column\":1,\"end_column\":2,\"severity\":\"error\","
                        "\"message\":\"'\\\"' is not a line kind: puzzle lines start with 1 to 5, comments with //\","
-                       "\"fixes\":[],\"notes\":[]}\n");
+                       "\"fixes\":[{\"applicability\":\"maybe-incorrect\",\"edits\":[{\"start\":77,\"end\":78,\"text\":\"\"}]}],"
+                       "\"notes\":[]}\n");
   EXPECT_EQ(r.status, 1);
   const RunResult bad = RunVelmoCheck(box, {"--format=xml", name});
   EXPECT_EQ(bad.out, "");
@@ -255,19 +256,21 @@ TEST(VelmoCheckFixes, DiffQuotesNamesPatchReads) {
   }
 }
 
-// A fix VelmoDB takes only once another is made is made in the next round:
-// the mark's deletion, once the look-alike after it is typed as the digit.
+// The mark's deletion, which VelmoDB takes only once the look-alike after
+// it is typed as the digit, is offered with that edit as one repair, and
+// made at once.
 TEST(VelmoCheckFixes, AFixWaitsForTheOneItNeeds) {
   Sandbox box;
   box.Put("in.vdb", "\xEF\xBB\xBFl**************\n" + kRows);
   const RunResult json = RunVelmoCheck(box, {"--format=json", "in.vdb"});
   EXPECT_NE(json.out.find("\"message\":\"the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text\","
-                          "\"fixes\":[]"),
+                          "\"fixes\":[{\"applicability\":\"machine-applicable\",\"edits\":[{\"start\":0,\"end\":3,"
+                          "\"text\":\"\"},{\"start\":3,\"end\":4,\"text\":\"1\"}]}]"),
             std::string::npos)
       << json.out;
   const RunResult fix = RunVelmoCheck(box, {"--fix", "in.vdb"});
   EXPECT_EQ(box.Get("in.vdb"), kClean);
-  EXPECT_EQ(fix.err, "VelmoCheck: in.vdb: 2 fixes made\n");
+  EXPECT_EQ(fix.err, "VelmoCheck: in.vdb: 1 fix made\n");
   EXPECT_EQ(fix.status, 0);
 }
 
@@ -447,9 +450,10 @@ TEST(VelmoCheckFixes, FixRefusesWhatItCannotReplace) {
   std::string command;
   for (const std::string& word : Runner()) command += word + " ";
   command += "'" + CheckUnderTest() + "'";
-  box.Put("in.vdb", "zzz\n");
+  // A short row: its deletion would lose the author's cells, and is not made unasked.
+  box.Put("in.vdb", "1ab\n");
   const RunResult full = RunCommand(box, {"sh", "-c", command + " --fix - < in.vdb 2>/dev/full"});
-  EXPECT_EQ(full.out, "zzz\n");
+  EXPECT_EQ(full.out, "1ab\n");
   EXPECT_EQ(full.status, 2) << "diagnostics that could not be written";
 
   // AddressSanitizer reserves more address space than the limit leaves.

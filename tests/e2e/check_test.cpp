@@ -95,7 +95,10 @@ TEST(VelmoCheck, Errors) {
   const Case cases[] = {
       {"a clean source", kClean + "\n// end\n" + kClean.substr(0, 16) + "2**Morning*Tex*\n" + kClean.substr(32), "", 0},
       {"a short row, indented", "1**************\n  2**Morning*Te*\n" + kRow + "4**************\n5x\n",
-       "2:17: error: row 2 has 13 cells; a row needs exactly 14\n", 1},
+       "2:17: error: row 2 has 13 cells; a row needs exactly 14\n"
+       "2: note: the least-cost repairs tie: either delete line 2, or put in a line of kind 2 before line 2, then "
+       "delete line 2\n",
+       1},
       // A fix is offered only where VelmoDB takes the line once it is made.
       {"a blank last cell that trimming took", "1**************\n2**Morning*Tea \t\n" + kRow + "4**************\n5x\n",
        "2:15: error: row 2 has 13 cells; a row needs exactly 14 (write a blank last cell as '*')\n", 1},
@@ -131,7 +134,10 @@ TEST(VelmoCheck, Errors) {
        "Latin character set, close to Windows-1252: it shows as 2 wrong characters\n",
        1},
       {"a kind twice", "1**************\n3*On The Porch!\n" + kRow,
-       "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n", 1},
+       "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n"
+       "3: note: the least-cost repairs tie: either read line 3 as kind 2, or read line 3 as kind 4, or read line 3 "
+       "as kind 5\n",
+       1},
       {"a heading category before the puzzles", headed[0], heading, 1},
       {"... kept apart by blank lines", headed[1], heading, 1},
       {"every error of the file, one each", "7\n" + kClean + "5\n5\n" + kClean,

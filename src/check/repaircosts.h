@@ -1,0 +1,38 @@
+// What each primitive edit of a repair costs, by how likely the mistake it
+// undoes is: the search keeps the repairs of least cost. The man page's
+// FIXING section lists the same table; change both together.
+#pragma once
+
+namespace velmo {
+
+struct RepairCosts {
+  int deleteLead;   // bytes before or at the kind digit deleted: a list mark, a page break, a pasted prefix
+  int split;        // a line split where a kind digit or "//" begins: two lines joined
+  int join;         // a line joined with the next, its line break removed: a line wrapped
+  int joinBlank;    // ... the line break replaced by the one blank the wrap took
+  int rekind;       // a line's kind digit changed: a digit mistyped
+  int deleteLine;   // a line deleted: a stray line, or one written twice
+  int insertLine;   // a line of a kind put in, its text a placeholder: a line left out
+  int swap;         // two lines swapped
+  int replaceLead;  // the first character replaced by a kind digit: a key typed for the digit
+  int insertDigit;  // a kind digit put before the text: the digit left out
+  int orderBroken;  // added for each puzzle read in another order of kinds than the file's
+  int incompleteAtEnd;  // added where the file ends inside a puzzle, which VelmoDB drops
+};
+
+constexpr RepairCosts kRepairCosts{
+    .deleteLead = 1,
+    .split = 1,
+    .join = 1,
+    .joinBlank = 2,
+    .rekind = 2,
+    .deleteLine = 3,
+    .insertLine = 3,
+    .swap = 3,
+    .replaceLead = 4,
+    .insertDigit = 2,
+    .orderBroken = 3,
+    .incompleteAtEnd = 3,
+};
+
+}  // namespace velmo

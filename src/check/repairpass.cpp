@@ -1,0 +1,229 @@
+#include "check/repairpass.h"
+
+#include <cstring>
+
+#include "source/cleanup.h"
+#include "source/linetest.h"
+#include "source/sourcepass.h"
+
+namespace velmo {
+
+namespace {
+
+void OnDropped(void* context, Dropped what, std::uint64_t at) {
+  auto& s = *static_cast<RepairSpace*>(context);
+  if (what != Dropped::kLoneReturn) return;
+  if (s.lones <= View::kReturns) s.lone[s.lones] = at;
+  ++s.lones;
+}
+
+enum class Got { kLine, kEnd, kFailed };
+
+// The next line as VelmoDB reads it, with where its bytes lie. `whole`
+// says the line before ended with its line feed: a piece of a long line
+// does not begin one.
+Got ReadOne(RepairSpace& s, unsigned long& line, bool& whole, RepairLine& out) {
+  TextReader& in = s.reader;
+  const std::uint64_t start = RawOffset(in);
+  const std::uint64_t textStart = TextOffset(in);
+  s.lones = 0;
+  char buffer[kBufferSize];
+  SourceLine l;
+  switch (ReadSourceLine(in, buffer, line, l)) {
+    case LineRead::kLine: break;
+    case LineRead::kEnd: return Got::kEnd;
+    case LineRead::kFailed: return Got::kFailed;
+  }
+  const bool feed = l.taken > 0 && l.length == l.taken && l.text[l.taken - 1] == '\n';
+  out.length = feed ? l.taken - 1 : l.length;
+  std::memcpy(out.text, l.text, out.length);
+  out.start = start;
+  out.next = RawOffset(in);
+  out.returns = 0;
+  for (int k = 0; k < s.lones && k < View::kReturns; ++k) {
+    const std::uint64_t at = s.lone[k] - textStart;
+    if (at < out.length) out.returnAt[out.returns++] = static_cast<unsigned char>(at);
+  }
+  const std::uint64_t extra = out.next - start - l.taken - static_cast<std::uint64_t>(s.lones);
+  out.crlf = extra == 1;
+  out.editable = feed && whole && s.lones <= View::kReturns && s.lones == out.returns && extra <= 1 && out.length < 256;
+  out.rawEnd = out.editable ? out.next - 1 - (out.crlf ? 1 : 0) : kNoOffset;
+  whole = feed;
+  return Got::kLine;
+}
+
+View ViewOf(const RepairLine& l, int origin) {
+  View v{};
+  v.text = l.text;
+  v.length = l.length;
+  v.origin = origin;
+  v.raw = l.editable ? l.start : kNoOffset;
+  v.rawEnd = l.rawEnd;
+  v.next = l.editable ? l.next : kNoOffset;
+  v.crlf = l.crlf;
+  v.editable = l.editable;
+  v.returns = l.returns;
+  std::memcpy(v.returnAt, l.returnAt, sizeof v.returnAt);
+  return v;
+}
+
+// The puzzle collected and the file's order of kinds, as the pass carries them.
+struct Carried {
+  Collecting c;
+  bool haveOrder;
+  bool oneOrder;
+  unsigned char order[kLineKinds];
+};
+
+void Take(Carried& k, int index, unsigned long at) {
+  if (!Arrive(k.c, index, at)) return;
+  unsigned char order[kLineKinds];
+  Order(k.c, order);
+  if (!k.haveOrder) {
+    std::memcpy(k.order, order, sizeof order);
+    k.haveOrder = true;
+  } else if (std::memcmp(order, k.order, sizeof order) != 0) {
+    k.oneOrder = false;
+  }
+  StartPuzzle(k.c);
+}
+
+void Report(const Window& w, const Found& found, RepairSpace& s, OnRepaired on, void* context) {
+  Repaired r{};
+  r.line = w.firstLine + static_cast<unsigned long>(w.error);
+  for (int k = 0; k < found.count; ++k) {
+    Fix& f = r.fix[r.fixes];
+    if (!ApplyRepair(w, found.repair[k], s.repaired, s.made, &f) || f.edits == 0) continue;
+    // Only the one least-cost repair that reads on as far as a repair must is made unasked.
+    if ((found.count > 1 || !found.complete) && f.applicability == Applicability::kMachineApplicable) {
+      f.applicability = Applicability::kMaybeIncorrect;
+    }
+    ++r.fixes;
+  }
+  if (found.count > 1) {
+    std::size_t used = static_cast<std::size_t>(std::snprintf(r.note, sizeof r.note, "either "));
+    for (int k = 0; k < found.count && used < sizeof r.note; ++k) {
+      if (k > 0) used += static_cast<std::size_t>(std::snprintf(r.note + used, sizeof r.note - used, ", or "));
+      if (used >= sizeof r.note) break;
+      DescribeRepair(w, found.repair[k], r.note + used, sizeof r.note - used);
+      used += std::strlen(r.note + used);
+    }
+  }
+  if (r.fixes > 0 || r.note[0]) on(context, r);
+}
+
+}  // namespace
+
+bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
+  StartText(s.reader, in, OnDropped, &s);
+  unsigned long line = 0;
+  bool whole = true;
+  long count = 0;  // lines read
+  long cur = 0;    // the line the pass is at
+  bool ended = false;
+  bool failed = false;
+  const auto fill = [&](long upTo) {
+    while (!ended && count < upTo) {
+      const Got g = ReadOne(s, line, whole, s.ring[count % RepairSpace::kRing]);
+      if (g == Got::kLine) {
+        ++count;
+      } else {
+        ended = true;
+        failed = g == Got::kFailed;
+      }
+    }
+  };
+  Carried k{{}, false, true, {}};
+  Collecting before{};  // the puzzle before the line before, where that was read as it is
+  bool beforeKnown = false;
+  Found found;
+  unsigned long seq = 0;  // puzzle lines taken: the order of a puzzle's kinds
+  for (;;) {
+    fill(cur + 1);
+    if (cur >= count) break;
+    const RepairLine& l = s.ring[cur % RepairSpace::kRing];
+    const Trimmed t = Trim(l.text, l.length);
+    int index = 0;
+    const LineVerdict verdict = TestLine(l.text + t.lead, t.length, k.c.linecheck, index);
+    if (verdict == LineVerdict::kSkip || verdict == LineVerdict::kPuzzleLine) {
+      before = k.c;
+      beforeKnown = true;
+      if (verdict == LineVerdict::kPuzzleLine) Take(k, index, ++seq);
+      ++cur;
+      continue;
+    }
+    fill(cur + kWindowRoom);
+    Window& w = s.window;
+    const long first = beforeKnown && cur > 0 ? cur - 1 : cur;
+    w.before = first < cur ? before : k.c;
+    w.firstLine = static_cast<unsigned long>(first) + 1;
+    w.lines = static_cast<int>(count - first < kWindowRoom ? count - first : kWindowRoom);
+    for (int i = 0; i < w.lines; ++i) w.line[i] = ViewOf(s.ring[(first + i) % RepairSpace::kRing], i);
+    w.toEnd = ended && first + w.lines == count;
+    w.haveOrder = k.haveOrder && k.oneOrder;
+    std::memcpy(w.order, k.order, sizeof w.order);
+    w.error = static_cast<int>(cur - first);
+    SearchRepairs(w, found);
+    if (found.count > 0) Report(w, found, s, on, context);
+    beforeKnown = false;
+    if (found.count == 0 || !ApplyRepair(w, found.repair[0], s.repaired, s.made, nullptr)) {
+      // No repair: the line is passed over, as one that does not belong.
+      ++cur;
+      continue;
+    }
+    // The reading carried on from the first repair, over the lines it edits.
+    const Window& r = s.repaired;
+    const int upTo = RepairedUpTo(found.repair[0]);
+    k.c = w.before;
+    for (int i = 0; i < upTo && i < r.lines; ++i) {
+      const Trimmed rt = Trim(r.line[i].text, r.line[i].length);
+      const LineVerdict v = TestLine(r.line[i].text + rt.lead, rt.length, k.c.linecheck, index);
+      if (v == LineVerdict::kPuzzleLine) Take(k, index, ++seq);
+      else if (v != LineVerdict::kSkip) break;
+    }
+    int next = w.lines;
+    for (int i = upTo; i < r.lines; ++i) {
+      if (r.line[i].origin >= 0) {
+        next = r.line[i].origin;
+        break;
+      }
+    }
+    const long resume = first + next;
+    cur = resume > cur ? resume : cur + 1;
+  }
+  return !failed;
+}
+
+void StartRepairs(RepairTable& t) {
+  t.built = false;
+  t.count = 0;
+  t.next = 0;
+}
+
+namespace {
+
+void Keep(void* context, const Repaired& r) {
+  auto& t = *static_cast<RepairTable*>(context);
+  if (t.count < RepairTable::kRoom) t.entry[t.count++] = r;
+}
+
+}  // namespace
+
+void BuildRepairs(RepairTable& t, RepairSpace& space, std::FILE* in) {
+  t.built = true;
+  const long at = std::ftell(in);
+  if (at < 0 || std::fseek(in, 0, SEEK_SET) != 0) return;
+  RepairPass(in, space, Keep, &t);
+  if (std::fseek(in, at, SEEK_SET) != 0) t.count = 0;
+}
+
+Repaired* RepairsOf(RepairTable& t, unsigned long line) {
+  int lo = 0, hi = t.count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    (t.entry[mid].line < line ? lo : hi) = mid + (t.entry[mid].line < line ? 1 : 0);
+  }
+  return lo < t.count && t.entry[lo].line == line ? &t.entry[lo] : nullptr;
+}
+
+}  // namespace velmo
