@@ -28,7 +28,7 @@ struct Edit {
 struct Fix {
   Applicability applicability;
   unsigned char edits;  // 0: none
-  Edit edit[3];
+  Edit edit[4];  // a repair's edits: four splits of a line of five joined
 };
 
 // A machine-applicable fix of one edit: bytes [start, end) replaced by `text` (at most 40 bytes).

@@ -100,6 +100,11 @@ bool Gap(const View& v) {
   return TestLine(v.text + t.lead, t.length, none, index) == LineVerdict::kSkip;
 }
 
+bool Same(const View& a, const View& b) {
+  const Trimmed x = Trim(a.text, a.length), y = Trim(b.text, b.length);
+  return x.length == y.length && std::memcmp(a.text + x.lead, b.text + y.lead, x.length) == 0;
+}
+
 bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
   if (s.line >= w.lines && !(s.step == Step::kInsertLine && s.line == w.lines)) return false;
   View& v = w.line[s.line < w.lines ? s.line : w.lines - 1];
@@ -110,7 +115,8 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
     case Step::kDeleteLead: {
       if (!v.editable || v.raw == kNoOffset || at == 0 || at >= t.length) return false;
       if (ReturnsBefore(v, t.lead + at + 1, false) > 0) return false;
-      if (!AddEdit(edits, RawAt(v, t.lead), RawAt(v, t.lead + at), "")) return false;
+      // The blanks before a mark are the mark's, as a list indents its items.
+      if (!AddEdit(edits, v.raw, RawAt(v, t.lead + at), "")) return false;
       v = From(v, t.lead + at);
       return true;
     }
@@ -134,10 +140,13 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
       const std::size_t p = t.lead + at;
       const bool onReturn = ReturnAt(first, p);
       const std::uint64_t cut = first.raw + p + ReturnsBefore(first, p, false);
-      if (!AddEdit(edits, cut, cut + (onReturn ? 1 : 0), Ending(first))) return false;
+      // A control byte before the digit, a word processor's line break, stood for the line's end.
+      const auto before = static_cast<unsigned char>(first.text[p - 1]);
+      const bool stood = !onReturn && before < 0x20 && before != '\t' && !ReturnAt(first, p - 1);
+      if (!AddEdit(edits, stood ? cut - 1 : cut, cut + (onReturn ? 1 : 0), Ending(first))) return false;
       View second = From(first, p);
       second.editable = first.editable;
-      first.length = p;
+      first.length = stood ? p - 1 : p;
       first.rawEnd = cut;
       first.next = kNoOffset;
       int kept = 0;
@@ -176,6 +185,7 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
       Remove(w, s.line + 1, 1);
       return true;
     }
+    case Step::kDeleteCopy:
     case Step::kDeleteLine: {
       if (!v.editable || v.raw == kNoOffset || v.next == kNoOffset) return false;
       if (!AddEdit(edits, v.raw, v.next, "")) return false;
@@ -249,6 +259,7 @@ int StepCost(Step s) {
     case Step::kJoinBlank: return c.joinBlank;
     case Step::kRekind: return c.rekind;
     case Step::kDeleteLine: return c.deleteLine;
+    case Step::kDeleteCopy: return c.deleteCopy;
     case Step::kInsertLine: return c.insertLine;
     case Step::kReplaceLead: return c.replaceLead;
     case Step::kInsertDigit: return c.insertDigit;
@@ -379,6 +390,8 @@ int Steps(const Window& w, int p, const Collecting& at, Primitive* out) {
   // space, before whatever follows them; any few before a digit.
   std::size_t odd = 0;
   while (odd < t.length && odd < 8 && (static_cast<unsigned char>(text[odd]) < 0x20 || static_cast<unsigned char>(text[odd]) >= 0x80)) ++odd;
+  // ... with the blanks after them, which a mark has.
+  while (odd > 0 && odd < t.length && odd < 8 && (text[odd] == ' ' || text[odd] == '\t')) ++odd;
   for (std::size_t k = 1; k < t.length && k <= 8; ++k) {
     if ((text[k] >= '1' && text[k] <= '5') || k == odd) add(Step::kDeleteLead, p, k, 0);
   }
@@ -401,7 +414,11 @@ int Steps(const Window& w, int p, const Collecting& at, Primitive* out) {
   for (int k = 0; k < kLineKinds; ++k) {
     if (digit && text[0] != '1' + k && FitsKind(k, t.length - 1)) add(Step::kRekind, p, 1, k);
   }
-  add(Step::kDeleteLine, p, 0, 0);
+  // A line the same as the puzzle line before it: written twice.
+  int before = p - 1;
+  while (before >= 0 && Gap(w.line[before])) --before;
+  const bool copy = before >= 0 && Same(w.line[before], v);
+  add(copy ? Step::kDeleteCopy : Step::kDeleteLine, p, 0, 0);
   if (p > 0) add(Step::kDeleteLine, p - 1, 0, 0);
   const unsigned lacking = Lacking(at);
   for (int k = 0; k < kLineKinds; ++k) {
@@ -433,7 +450,9 @@ void CopyWindow(Window& to, const Window& from) {
 
 // The first line a step leaves as it was.
 int Past(const Primitive& s) {
-  return s.step == Step::kSplit ? s.line + 2 : s.step == Step::kDeleteLine ? s.line : s.line + 1;
+  return s.step == Step::kSplit                                         ? s.line + 2
+         : s.step == Step::kDeleteLine || s.step == Step::kDeleteCopy ? s.line
+                                                                      : s.line + 1;
 }
 
 // The window once `r` is made, and the first line its steps left as they were.
@@ -484,7 +503,12 @@ void SearchRepairs(const Window& w, Found& out) {
   for (;;) {
     int pick = -1;
     for (int i = 0; i < s.pooled; ++i) {
-      if (s.pool[i].open && (pick < 0 || s.pool[i].repair.cost < s.pool[pick].repair.cost)) pick = i;
+      // The cheapest first; of those, the one that reads furthest.
+      if (!s.pool[i].open) continue;
+      if (pick < 0 || s.pool[i].repair.cost < s.pool[pick].repair.cost ||
+          (s.pool[i].repair.cost == s.pool[pick].repair.cost && s.pool[i].reach > s.pool[pick].reach)) {
+        pick = i;
+      }
     }
     if (pick < 0 || s.pool[pick].repair.cost >= s.best) break;
     Node node = s.pool[pick];
@@ -500,7 +524,11 @@ void SearchRepairs(const Window& w, Found& out) {
     for (int i = 0; i < n && out.tried < kTried; ++i) {
       Repair r = node.repair;
       r.step[r.steps++] = steps[i];
-      r.cost += StepCost(steps[i].step);
+      // Once a line is proven two joined, its rest split again is as likely.
+      const bool again = steps[i].step == Step::kSplit && node.repair.steps > 0 &&
+                         node.repair.step[node.repair.steps - 1].step == Step::kSplit &&
+                         node.repair.step[node.repair.steps - 1].line + 1 == steps[i].line;
+      r.cost += again ? kRepairCosts.splitAgain : StepCost(steps[i].step);
       if (r.cost > s.best) continue;
       ++out.tried;
       CopyWindow(next, cur);
@@ -511,7 +539,8 @@ void SearchRepairs(const Window& w, Found& out) {
       const Reading read = Read(next, upTo);
       if (read.settled) {
         Fix fix;
-        if (ApplyRepair(w, r, check, madeCheck, &fix)) Consider(s, r, read);
+        const bool ok = ApplyRepair(w, r, check, madeCheck, &fix);
+        if (ok) Consider(s, r, read);
         continue;
       }
       const int reach = Reach(next, read);
@@ -553,6 +582,7 @@ void DescribeRepair(const Window& w, const Repair& r, char* out, std::size_t roo
       case Step::kJoin: n = std::snprintf(out + used, room - used, "%sjoin line %lu with the next", then, line); break;
       case Step::kJoinBlank: n = std::snprintf(out + used, room - used, "%sjoin line %lu with the next by a blank", then, line); break;
       case Step::kRekind: n = std::snprintf(out + used, room - used, "%sread line %lu as kind %d", then, line, s.kind + 1); break;
+      case Step::kDeleteCopy:
       case Step::kDeleteLine: n = std::snprintf(out + used, room - used, "%sdelete line %lu", then, line); break;
       case Step::kInsertLine: n = std::snprintf(out + used, room - used, "%sput in a line of kind %d before line %lu", then, s.kind + 1, line); break;
       case Step::kInsertDigit: n = std::snprintf(out + used, room - used, "%sput the digit %d before line %lu's text", then, s.kind + 1, line); break;

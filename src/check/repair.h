@@ -22,6 +22,7 @@ enum class Step : unsigned char {
   kJoinBlank,    // ... replaced by one blank
   kRekind,       // its kind digit changed to that of `kind`
   kDeleteLine,   // the line deleted
+  kDeleteCopy,   // ... where it is the same as the puzzle line before it
   kInsertLine,   // a line of `kind` put in before it, its text a placeholder
   kReplaceLead,  // its first `at` bytes replaced by the digit of `kind`
   kInsertDigit,  // the digit of `kind` put before its text: the digit left out
@@ -35,6 +36,7 @@ struct Primitive {
 };
 
 constexpr int kRepairSteps = 4;  // five lines joined take four splits
+static_assert(sizeof(Fix::edit) / sizeof(Fix::edit[0]) >= kRepairSteps, "a fix holds a repair's edits");
 
 // A repair is a value: its edits, made in order, and what they cost.
 struct Repair {

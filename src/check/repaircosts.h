@@ -8,10 +8,12 @@ namespace velmo {
 struct RepairCosts {
   int deleteLead;   // bytes before or at the kind digit deleted: a list mark, a page break, a pasted prefix
   int split;        // a line split where a kind digit or "//" begins: two lines joined
+  int splitAgain;   // ... its rest split again: three or more joined
   int join;         // a line joined with the next, its line break removed: a line wrapped
   int joinBlank;    // ... the line break replaced by the one blank the wrap took
   int rekind;       // a line's kind digit changed: a digit mistyped
-  int deleteLine;   // a line deleted: a stray line, or one written twice
+  int deleteLine;   // a line deleted: a stray line
+  int deleteCopy;   // a line deleted that is the same as the puzzle line before it: one written twice
   int insertLine;   // a line of a kind put in, its text a placeholder: a line left out
   int swap;         // two lines swapped
   int replaceLead;  // the first character replaced by a kind digit: a key typed for the digit
@@ -23,10 +25,12 @@ struct RepairCosts {
 constexpr RepairCosts kRepairCosts{
     .deleteLead = 1,
     .split = 1,
+    .splitAgain = 0,
     .join = 1,
     .joinBlank = 2,
     .rekind = 2,
     .deleteLine = 3,
+    .deleteCopy = 1,
     .insertLine = 3,
     .swap = 3,
     .replaceLead = 4,

@@ -70,7 +70,7 @@ View ViewOf(const RepairLine& l, int origin) {
 // The puzzle collected and the file's order of kinds, as the pass carries them.
 struct Carried {
   Collecting c;
-  bool haveOrder;
+  unsigned long puzzles;  // stored so far
   bool oneOrder;
   unsigned char order[kLineKinds];
 };
@@ -79,9 +79,8 @@ void Take(Carried& k, int index, unsigned long at) {
   if (!Arrive(k.c, index, at)) return;
   unsigned char order[kLineKinds];
   Order(k.c, order);
-  if (!k.haveOrder) {
+  if (k.puzzles++ == 0) {
     std::memcpy(k.order, order, sizeof order);
-    k.haveOrder = true;
   } else if (std::memcmp(order, k.order, sizeof order) != 0) {
     k.oneOrder = false;
   }
@@ -133,7 +132,7 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
       }
     }
   };
-  Carried k{{}, false, true, {}};
+  Carried k{{}, 0, true, {}};
   Collecting before{};  // the puzzle before the line before, where that was read as it is
   bool beforeKnown = false;
   Found found;
@@ -160,7 +159,8 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
     w.lines = static_cast<int>(count - first < kWindowRoom ? count - first : kWindowRoom);
     for (int i = 0; i < w.lines; ++i) w.line[i] = ViewOf(s.ring[(first + i) % RepairSpace::kRing], i);
     w.toEnd = ended && first + w.lines == count;
-    w.haveOrder = k.haveOrder && k.oneOrder;
+    // One puzzle's order may be its own: two in one make the file's.
+    w.haveOrder = k.puzzles >= 2 && k.oneOrder;
     std::memcpy(w.order, k.order, sizeof w.order);
     w.error = static_cast<int>(cur - first);
     SearchRepairs(w, found);

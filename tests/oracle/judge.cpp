@@ -111,6 +111,8 @@ std::vector<Diagnostic> RunVelmoCheck(const std::string& bytes, std::string& out
     const std::size_t text = severity == std::string::npos ? std::string::npos : whole.find(": ", severity + 2);
     d.error = whole.compare(at, 9, ": error: ") == 0;
     d.text = text == std::string::npos ? whole : whole.substr(text + 2);
+    // A note tells more of the diagnostic before it, as JSON keeps it: no diagnostic of its own.
+    if (whole.compare(at, 8, ": note: ") == 0) continue;
     said.push_back(d);
   }
   return said;
