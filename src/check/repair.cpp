@@ -100,6 +100,14 @@ bool Gap(const View& v) {
   return TestLine(v.text + t.lead, t.length, none, index) == LineVerdict::kSkip;
 }
 
+// A line VelmoDB would take as it is, where its puzzle lacks its kind.
+bool Whole(const View& v) {
+  const Trimmed t = Trim(v.text, v.length);
+  const unsigned char none[kLineKinds] = {};
+  int index;
+  return TestLine(v.text + t.lead, t.length, none, index) == LineVerdict::kPuzzleLine;
+}
+
 bool Same(const View& a, const View& b) {
   const Trimmed x = Trim(a.text, a.length), y = Trim(b.text, b.length);
   return x.length == y.length && std::memcmp(a.text + x.lead, b.text + y.lead, x.length) == 0;
@@ -165,6 +173,8 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
       if (!v.editable || !b.editable || v.rawEnd == kNoOffset || v.next == kNoOffset || b.raw != v.next) return false;
       // A wrap leaves text on both lines: a blank or a comment line is no part of one.
       if (Gap(v) || Gap(b)) return false;
+      // ... and leaves a part that is no line of its own.
+      if (Whole(v) && Whole(b)) return false;
       const char* blank = s.step == Step::kJoinBlank ? " " : "";
       const std::size_t nb = std::strlen(blank);
       if (v.length + nb + b.length >= kLineMax) return false;

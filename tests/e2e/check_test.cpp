@@ -134,10 +134,7 @@ TEST(VelmoCheck, Errors) {
        "Latin character set, close to Windows-1252: it shows as 2 wrong characters\n",
        1},
       {"a kind twice", "1**************\n3*On The Porch!\n" + kRow,
-       "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n"
-       "3: note: the least-cost repairs tie: either read line 3 as kind 2, or read line 3 as kind 4, or read line 3 "
-       "as kind 5\n",
-       1},
+       "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n", 1},
       {"a heading category before the puzzles", headed[0], heading, 1},
       {"... kept apart by blank lines", headed[1], heading, 1},
       {"every error of the file, one each", "7\n" + kClean + "5\n5\n" + kClean,
@@ -161,6 +158,8 @@ TEST(VelmoCheck, Errors) {
       {"a row a cell short after a gap, then row 1 typed as 2: the short row is row 2, not a stray line",
        kClean + "\n2**Morning*Te*\n" + kRow + "5x\n4**************\n2**************\n",
        "7:15: error: row 2 has 13 cells; a row needs exactly 14\n"
+       "7: note: the least-cost repairs tie: either delete line 7, or put in a line of kind 1 before line 7, then "
+       "delete line 7\n"
        "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 7)\n",
        1},
       {"a puzzle short of two lines, a whole one after it: what it lacks said once, not again at the end",
@@ -467,7 +466,13 @@ TEST_P(OneMistake, OneDiagnostic) {
       if (at == 20 && order[0] == 0 && !comments) {
         EXPECT_EQ(r.out, Prefixed(m.plain)) << what;
       }
-      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << what << ":\n" << r.out;
+      // One diagnostic; a note may name the repairs that tie.
+      const auto notes = [](const std::string& out) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = out.find(": note: ", at)) != std::string::npos; ++at) ++n;
+        return n;
+      };
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n') - static_cast<long>(notes(r.out)), 1) << what << ":\n" << r.out;
       // The first error is where VelmoDB stops.
       const RunResult db = RunVelmoDB(box, {"in.vdb", "out.pdb", "x"});
       const std::size_t on = db.out.find(" on line ");
