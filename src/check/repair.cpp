@@ -375,7 +375,7 @@ void Consider(Search& s, const Repair& r, const Reading& read) {
   if (cost < s.best) {
     s.best = cost;
     s.out.count = 0;
-    s.out.complete = read.success;
+    s.out.complete = read.settled;
   }
   for (int k = 0; k < s.out.count; ++k) {
     if (s.outcome[k] == read.outcome) return;
@@ -503,13 +503,17 @@ void SearchRepairs(const Window& w, Found& out) {
   out.count = 0;
   out.complete = false;
   out.tried = 0;
+  out.stopsAt = -1;
+  out.alone = false;
   Search s{w, out, 1 << 20, false, -1, {}, {}, 1};
   s.pool[0] = Node{Repair{0, 0, {}}, 0, true};
   Window cur, next, check;
   Made made, madeCheck;
   // The furthest a repair reads, where none reads on as far as it must.
-  Found partial{0, false, {}, 0};
+  Found partial{0, false, {}, 0, -1, false};
   int partialReach = -1, partialCost = 0;
+  std::uint64_t partialOutcome = 0;
+  bool partialTied = false;
   for (;;) {
     int pick = -1;
     for (int i = 0; i < s.pooled; ++i) {
@@ -558,11 +562,16 @@ void SearchRepairs(const Window& w, Found& out) {
       if (reach >= reachHere && read.stop <= upTo && r.steps < kRepairSteps && s.pooled < 64) {
         s.pool[s.pooled++] = Node{r, reach, true};
       }
-      if (reach > partialReach || (reach == partialReach && r.cost + read.penalty < partialCost)) {
+      const int cost = r.cost + read.penalty;
+      if (reach == partialReach && cost == partialCost && read.outcome != partialOutcome) partialTied = true;
+      if (reach > partialReach || (reach == partialReach && cost < partialCost)) {
         partialReach = reach;
-        partialCost = r.cost + read.penalty;
+        partialCost = cost;
+        partialOutcome = read.outcome;
+        partialTied = false;
         partial.count = 1;
         partial.repair[0] = r;
+        partial.stopsAt = reach / 64;
       }
     }
     if (out.tried >= kTried) break;
@@ -571,6 +580,7 @@ void SearchRepairs(const Window& w, Found& out) {
   const int tried = out.tried;
   out = partial;
   out.tried = tried;
+  out.alone = out.count == 1 && !partialTied;
 }
 
 void DescribeRepair(const Window& w, const Repair& r, char* out, std::size_t room) {

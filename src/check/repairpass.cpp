@@ -87,6 +87,40 @@ void Take(Carried& k, int index, unsigned long at) {
   StartPuzzle(k.c);
 }
 
+// Whether the repair's fix is machine-applicable by its edits alone.
+bool NaturallyMade(const Window& w, const Repair& r, RepairSpace& s) {
+  Fix f;
+  return ApplyRepair(w, r, s.repaired, s.made, &f) && f.applicability == Applicability::kMachineApplicable;
+}
+
+// Says the repairs held, each made unasked where `ready`.
+void Flush(RepairSpace& s, bool ready, OnRepaired on, void* context) {
+  for (int i = 0; i < s.pendings; ++i) {
+    Repaired& p = s.pending[i];
+    if (ready && p.ready) p.fix[0].applicability = Applicability::kMachineApplicable;
+    on(context, p);
+  }
+  s.pendings = 0;
+}
+
+// A repair found: held while it awaits the repair of the mistake it reads
+// on to; said, with those it awaited, once that is known.
+void Deliver(RepairSpace& s, const Repaired& r, OnRepaired on, void* context) {
+  const bool follows = s.pendings > 0 && s.pending[s.pendings - 1].awaits == r.line;
+  const bool made = r.fixes == 1 && r.fix[0].applicability == Applicability::kMachineApplicable;
+  if (follows && made) {
+    Flush(s, true, on, context);
+  } else if (!(follows && r.ready)) {
+    Flush(s, false, on, context);
+  }
+  if (r.ready && s.pendings < RepairSpace::kChain) {
+    s.pending[s.pendings++] = r;
+    return;
+  }
+  if (r.ready) Flush(s, false, on, context);
+  on(context, r);
+}
+
 void Report(const Window& w, const Found& found, RepairSpace& s, OnRepaired on, void* context) {
   Repaired r{};
   r.line = w.firstLine + static_cast<unsigned long>(w.error);
@@ -108,13 +142,19 @@ void Report(const Window& w, const Found& found, RepairSpace& s, OnRepaired on, 
       used += std::strlen(r.note + used);
     }
   }
-  if (r.fixes > 0 || r.note[0]) on(context, r);
+  if (!found.complete && found.alone && r.fixes == 1 && found.stopsAt >= 0 && found.stopsAt < w.lines &&
+      NaturallyMade(w, found.repair[0], s)) {
+    r.awaits = w.firstLine + static_cast<unsigned long>(found.stopsAt);
+    r.ready = true;
+  }
+  if (r.fixes > 0 || r.note[0]) Deliver(s, r, on, context);
 }
 
 }  // namespace
 
 bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
   StartText(s.reader, in, OnDropped, &s);
+  s.pendings = 0;
   unsigned long line = 0;
   bool whole = true;
   long count = 0;  // lines read
@@ -191,6 +231,7 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
     const long resume = first + next;
     cur = resume > cur ? resume : cur + 1;
   }
+  Flush(s, false, on, context);
   return !failed;
 }
 

@@ -19,6 +19,10 @@ struct Repaired {
   Fix fix[kTies];
   char note[200];       // where repairs tie and store other puzzles: "either ... or ..."; else empty
   bool offered;         // a diagnostic has offered them
+  // Where the one repair found reads on only to a further mistake: that
+  // mistake's line, whose own repair, made unasked, makes this one so too.
+  unsigned long awaits;
+  bool ready;           // its fix is machine-applicable but for that
 };
 
 struct RepairLine {
@@ -41,6 +45,9 @@ struct RepairSpace {
   int lones;
   Window window, repaired;
   Made made;
+  static constexpr int kChain = 16;
+  Repaired pending[kChain];  // repairs awaiting the next, in the order of their lines
+  int pendings;
 };
 
 using OnRepaired = void (*)(void* context, const Repaired& r);
