@@ -108,6 +108,14 @@ bool Whole(const View& v) {
   return TestLine(v.text + t.lead, t.length, none, index) == LineVerdict::kPuzzleLine;
 }
 
+// A line of a kind, of the wrong length.
+bool Misfit(const View& v) {
+  const Trimmed t = Trim(v.text, v.length);
+  const unsigned char none[kLineKinds] = {};
+  int index;
+  return TestLine(v.text + t.lead, t.length, none, index) == LineVerdict::kInvalidLength;
+}
+
 bool Same(const View& a, const View& b) {
   const Trimmed x = Trim(a.text, a.length), y = Trim(b.text, b.length);
   return x.length == y.length && std::memcmp(a.text + x.lead, b.text + y.lead, x.length) == 0;
@@ -196,6 +204,7 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
       return true;
     }
     case Step::kDeleteCopy:
+    case Step::kDeleteMisfit:
     case Step::kDeleteLine: {
       if (!v.editable || v.raw == kNoOffset || v.next == kNoOffset) return false;
       if (!AddEdit(edits, v.raw, v.next, "")) return false;
@@ -270,6 +279,7 @@ int StepCost(Step s) {
     case Step::kRekind: return c.rekind;
     case Step::kDeleteLine: return c.deleteLine;
     case Step::kDeleteCopy: return c.deleteCopy;
+    case Step::kDeleteMisfit: return c.deleteMisfit;
     case Step::kInsertLine: return c.insertLine;
     case Step::kReplaceLead: return c.replaceLead;
     case Step::kInsertDigit: return c.insertDigit;
@@ -428,7 +438,7 @@ int Steps(const Window& w, int p, const Collecting& at, Primitive* out) {
   int before = p - 1;
   while (before >= 0 && Gap(w.line[before])) --before;
   const bool copy = before >= 0 && Same(w.line[before], v);
-  add(copy ? Step::kDeleteCopy : Step::kDeleteLine, p, 0, 0);
+  add(copy ? Step::kDeleteCopy : Misfit(v) ? Step::kDeleteMisfit : Step::kDeleteLine, p, 0, 0);
   if (p > 0) add(Step::kDeleteLine, p - 1, 0, 0);
   const unsigned lacking = Lacking(at);
   for (int k = 0; k < kLineKinds; ++k) {
@@ -461,7 +471,7 @@ void CopyWindow(Window& to, const Window& from) {
 // The first line a step leaves as it was.
 int Past(const Primitive& s) {
   return s.step == Step::kSplit                                         ? s.line + 2
-         : s.step == Step::kDeleteLine || s.step == Step::kDeleteCopy ? s.line
+         : s.step == Step::kDeleteLine || s.step == Step::kDeleteCopy || s.step == Step::kDeleteMisfit ? s.line
                                                                       : s.line + 1;
 }
 
@@ -603,6 +613,7 @@ void DescribeRepair(const Window& w, const Repair& r, char* out, std::size_t roo
       case Step::kJoinBlank: n = std::snprintf(out + used, room - used, "%sjoin line %lu with the next by a blank", then, line); break;
       case Step::kRekind: n = std::snprintf(out + used, room - used, "%sread line %lu as kind %d", then, line, s.kind + 1); break;
       case Step::kDeleteCopy:
+      case Step::kDeleteMisfit:
       case Step::kDeleteLine: n = std::snprintf(out + used, room - used, "%sdelete line %lu", then, line); break;
       case Step::kInsertLine: n = std::snprintf(out + used, room - used, "%sput in a line of kind %d before line %lu", then, s.kind + 1, line); break;
       case Step::kInsertDigit: n = std::snprintf(out + used, room - used, "%sput the digit %d before line %lu's text", then, s.kind + 1, line); break;

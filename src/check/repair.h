@@ -23,6 +23,7 @@ enum class Step : unsigned char {
   kRekind,       // its kind digit changed to that of `kind`
   kDeleteLine,   // the line deleted
   kDeleteCopy,   // ... where it is the same as the puzzle line before it
+  kDeleteMisfit, // ... where it has a kind digit but not that kind's length
   kInsertLine,   // a line of `kind` put in before it, its text a placeholder
   kReplaceLead,  // its first `at` bytes replaced by the digit of `kind`
   kInsertDigit,  // the digit of `kind` put before its text: the digit left out

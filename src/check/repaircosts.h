@@ -13,6 +13,7 @@ struct RepairCosts {
   int joinBlank;    // ... the line break replaced by the one blank the wrap took
   int rekind;       // a line's kind digit changed: a digit mistyped
   int deleteLine;   // a line deleted: a stray line
+  int deleteMisfit; // ... where it has a kind digit but not its length: the author's puzzle line, or lines joined
   int deleteCopy;   // a line deleted that is the same as the puzzle line before it: one written twice
   int insertLine;   // a line of a kind put in, its text a placeholder: a line left out
   int swap;         // two lines swapped
@@ -30,6 +31,7 @@ constexpr RepairCosts kRepairCosts{
     .joinBlank = 2,
     .rekind = 2,
     .deleteLine = 3,
+    .deleteMisfit = 6,
     .deleteCopy = 1,
     .insertLine = 3,
     .swap = 3,

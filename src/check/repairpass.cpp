@@ -191,12 +191,14 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
       ++cur;
       continue;
     }
-    fill(cur + kWindowRoom);
+    fill(cur + kWindowRoom - kRepairSteps);
     Window& w = s.window;
     const long first = beforeKnown && cur > 0 ? cur - 1 : cur;
     w.before = first < cur ? before : k.c;
     w.firstLine = static_cast<unsigned long>(first) + 1;
-    w.lines = static_cast<int>(count - first < kWindowRoom ? count - first : kWindowRoom);
+    // Room left for the lines a repair's splits and insertions add.
+    constexpr long kTaken = kWindowRoom - kRepairSteps;
+    w.lines = static_cast<int>(count - first < kTaken ? count - first : kTaken);
     for (int i = 0; i < w.lines; ++i) w.line[i] = ViewOf(s.ring[(first + i) % RepairSpace::kRing], i);
     w.toEnd = ended && first + w.lines == count;
     // One puzzle's order may be its own: two in one make the file's.
