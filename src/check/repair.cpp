@@ -137,6 +137,7 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
       return true;
     }
     case Step::kReplaceLead:
+    case Step::kRekindCategory:
     case Step::kRekind: {
       if (!v.editable || v.raw == kNoOffset || at == 0 || at >= t.length) return false;
       if (ReturnsBefore(v, t.lead + at + 1, false) > 0) return false;
@@ -277,6 +278,7 @@ int StepCost(Step s) {
     case Step::kJoin: return c.join;
     case Step::kJoinBlank: return c.joinBlank;
     case Step::kRekind: return c.rekind;
+    case Step::kRekindCategory: return c.rekindCategory;
     case Step::kDeleteLine: return c.deleteLine;
     case Step::kDeleteCopy: return c.deleteCopy;
     case Step::kDeleteMisfit: return c.deleteMisfit;
@@ -432,14 +434,19 @@ int Steps(const Window& w, int p, const Collecting& at, Primitive* out) {
     add(Step::kJoinBlank, p - 1, 0, 0);
   }
   for (int k = 0; k < kLineKinds; ++k) {
-    if (digit && text[0] != '1' + k && FitsKind(k, t.length - 1)) add(Step::kRekind, p, 1, k);
+    if (!digit || text[0] == '1' + k || !FitsKind(k, t.length - 1)) continue;
+    const bool category = k == kLineKinds - 1 || text[0] == '0' + kLineKinds;
+    add(category ? Step::kRekindCategory : Step::kRekind, p, 1, k);
   }
   // A line the same as the puzzle line before it: written twice.
   int before = p - 1;
   while (before >= 0 && Gap(w.line[before])) --before;
   const bool copy = before >= 0 && Same(w.line[before], v);
   add(copy ? Step::kDeleteCopy : Misfit(v) ? Step::kDeleteMisfit : Step::kDeleteLine, p, 0, 0);
-  if (p > 0) add(Step::kDeleteLine, p - 1, 0, 0);
+  // Any earlier line of the puzzle being collected may be the one that does not belong.
+  for (int j = p - 1; j >= 0; --j) {
+    if (!Gap(w.line[j])) add(Misfit(w.line[j]) ? Step::kDeleteMisfit : Step::kDeleteLine, j, 0, 0);
+  }
   const unsigned lacking = Lacking(at);
   for (int k = 0; k < kLineKinds; ++k) {
     if (lacking & (1u << k)) add(Step::kInsertLine, p, 0, k);
@@ -611,6 +618,7 @@ void DescribeRepair(const Window& w, const Repair& r, char* out, std::size_t roo
       case Step::kSplit: n = std::snprintf(out + used, room - used, "%ssplit line %lu", then, line); break;
       case Step::kJoin: n = std::snprintf(out + used, room - used, "%sjoin line %lu with the next", then, line); break;
       case Step::kJoinBlank: n = std::snprintf(out + used, room - used, "%sjoin line %lu with the next by a blank", then, line); break;
+      case Step::kRekindCategory:
       case Step::kRekind: n = std::snprintf(out + used, room - used, "%sread line %lu as kind %d", then, line, s.kind + 1); break;
       case Step::kDeleteCopy:
       case Step::kDeleteMisfit:

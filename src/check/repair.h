@@ -21,6 +21,7 @@ enum class Step : unsigned char {
   kJoin,         // the line joined with the next, the line break removed
   kJoinBlank,    // ... replaced by one blank
   kRekind,       // its kind digit changed to that of `kind`
+  kRekindCategory,  // ... a row's to the category's, or the category's to a row's
   kDeleteLine,   // the line deleted
   kDeleteCopy,   // ... where it is the same as the puzzle line before it
   kDeleteMisfit, // ... where it has a kind digit but not that kind's length

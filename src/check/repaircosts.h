@@ -12,6 +12,7 @@ struct RepairCosts {
   int join;         // a line joined with the next, its line break removed: a line wrapped
   int joinBlank;    // ... the line break replaced by the one blank the wrap took
   int rekind;       // a line's kind digit changed: a digit mistyped
+  int rekindCategory;  // ... a row's to the category's, or back: their texts differ too
   int deleteLine;   // a line deleted: a stray line
   int deleteMisfit; // ... where it has a kind digit but not its length: the author's puzzle line, or lines joined
   int deleteCopy;   // a line deleted that is the same as the puzzle line before it: one written twice
@@ -30,6 +31,7 @@ constexpr RepairCosts kRepairCosts{
     .join = 1,
     .joinBlank = 2,
     .rekind = 2,
+    .rekindCategory = 4,
     .deleteLine = 3,
     .deleteMisfit = 6,
     .deleteCopy = 1,

@@ -175,6 +175,7 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
   Carried k{{}, 0, true, {}};
   Collecting before{};  // the puzzle before the line before, where that was read as it is
   bool beforeKnown = false;
+  long begun = -1;  // the first line of the puzzle being collected, where it was read as it is
   Found found;
   unsigned long seq = 0;  // puzzle lines taken: the order of a puzzle's kinds
   for (;;) {
@@ -187,14 +188,20 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
     if (verdict == LineVerdict::kSkip || verdict == LineVerdict::kPuzzleLine) {
       before = k.c;
       beforeKnown = true;
+      if (verdict == LineVerdict::kPuzzleLine && Lines(k.c) == 0) begun = cur;
       if (verdict == LineVerdict::kPuzzleLine) Take(k, index, ++seq);
       ++cur;
       continue;
     }
     fill(cur + kWindowRoom - kRepairSteps);
     Window& w = s.window;
-    const long first = beforeKnown && cur > 0 ? cur - 1 : cur;
-    w.before = first < cur ? before : k.c;
+    // From the first line of the puzzle being collected, where it was read
+    // as it is: any of its lines may be the one that does not belong.
+    constexpr long kBack = 12;
+    const bool fromBegun = begun >= 0 && Lines(k.c) > 0 && cur - begun <= kBack && cur - begun > 1;
+    const long first = fromBegun ? begun : beforeKnown && cur > 0 ? cur - 1 : cur;
+    const Collecting none{};
+    w.before = fromBegun ? none : first < cur ? before : k.c;
     w.firstLine = static_cast<unsigned long>(first) + 1;
     // Room left for the lines a repair's splits and insertions add.
     constexpr long kTaken = kWindowRoom - kRepairSteps;
@@ -208,6 +215,7 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
     SearchRepairs(w, found);
     if (found.count > 0) Report(w, found, s, on, context);
     beforeKnown = false;
+    begun = -1;
     if (found.count == 0 || !ApplyRepair(w, found.repair[0], s.repaired, s.made, nullptr)) {
       // No repair: the line is passed over, as one that does not belong.
       ++cur;

@@ -91,7 +91,9 @@ TEST(VelmoCheck, Errors) {
   }
   const std::string heading =
       "6:1: error: line kind 5 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
-      "lacks kind 2\n";
+      "lacks kind 2\n"
+      "6: note: the least-cost repairs tie: either delete line 6, or delete line 1, or put in a line of kind 2 before "
+      "line 6\n";
   const Case cases[] = {
       {"a clean source", kClean + "\n// end\n" + kClean.substr(0, 16) + "2**Morning*Tex*\n" + kClean.substr(32), "", 0},
       {"a short row, indented", "1**************\n  2**Morning*Te*\n" + kRow + "4**************\n5x\n",
@@ -590,7 +592,9 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
          return a + "\n" + line(b, 0) + line(c, 1) + line(b, 2) + line(b, 3) + line(b, 1) + "\n" + b.substr(64) +
                 line(c, 0) + line(c, 2) + line(c, 3) + c.substr(64) + "\n" + puzzle("d", "12345");
        }(),
-       "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 8)\n", 1},
+       "11:1: error: line kind 2 came twice before its puzzle was complete (first on line 8)\n"
+       "11: note: the least-cost repairs tie: either delete line 11, or delete line 8\n",
+       1},
       {"row 3 left out, then an error where VelmoDB is back in step: the error alone tells of it",
        a + "\n" + puzzle("bbbbb", "1452") + "// note\n" + puzzle("ccccc", "32541") + "\n" + puzzle("ddddd", "21354") +
            "// note\n" + puzzle("eeeee", "45132") + "\n" + puzzle("fffff", "42531") + "\n" + puzzle("ggggg", "52341") +
