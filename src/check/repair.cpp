@@ -350,7 +350,13 @@ Reading Read(const Window& w, int from) {
   for (int k = 0; k < kLineKinds; ++k) r.outcome = Mix(r.outcome, c.linecheck[k] ? text[k] : 0);
   if (r.stop == w.lines && w.toEnd && Lines(c) > 0) r.penalty += kRepairCosts.incompleteAtEnd;
   r.success = r.after >= kReadOn || (r.stop == w.lines && w.toEnd);
-  r.settled = r.success || r.after >= kSettle;
+  // A line past the edits that no puzzle takes, of no kind or the wrong
+  // length, is a mistake of its own, whatever the repair before it.
+  // It must lie past the line VelmoDB stopped at, which the repair is to mend.
+  const bool own = r.stop < w.lines && r.stop >= from && w.line[r.stop].origin > w.error && !Whole(w.line[r.stop]) &&
+                   !Gap(w.line[r.stop]);
+  r.settled = r.success || r.after >= kSettle || own;
+  if (!r.success) r.penalty += kRepairCosts.stopsShort;
   return r;
 }
 
@@ -520,17 +526,15 @@ void SearchRepairs(const Window& w, Found& out) {
   out.count = 0;
   out.complete = false;
   out.tried = 0;
-  out.stopsAt = -1;
-  out.alone = false;
+
   Search s{w, out, 1 << 20, false, -1, {}, {}, 1};
   s.pool[0] = Node{Repair{0, 0, {}}, 0, true};
   Window cur, next, check;
   Made made, madeCheck;
   // The furthest a repair reads, where none reads on as far as it must.
-  Found partial{0, false, {}, 0, -1, false};
+  Found partial{0, false, {}, 0};
   int partialReach = -1, partialCost = 0;
-  std::uint64_t partialOutcome = 0;
-  bool partialTied = false;
+
   for (;;) {
     int pick = -1;
     for (int i = 0; i < s.pooled; ++i) {
@@ -580,15 +584,12 @@ void SearchRepairs(const Window& w, Found& out) {
         s.pool[s.pooled++] = Node{r, reach, true};
       }
       const int cost = r.cost + read.penalty;
-      if (reach == partialReach && cost == partialCost && read.outcome != partialOutcome) partialTied = true;
       if (reach > partialReach || (reach == partialReach && cost < partialCost)) {
         partialReach = reach;
         partialCost = cost;
-        partialOutcome = read.outcome;
-        partialTied = false;
         partial.count = 1;
         partial.repair[0] = r;
-        partial.stopsAt = reach / 64;
+
       }
     }
     if (out.tried >= kTried) break;
@@ -597,7 +598,7 @@ void SearchRepairs(const Window& w, Found& out) {
   const int tried = out.tried;
   out = partial;
   out.tried = tried;
-  out.alone = out.count == 1 && !partialTied;
+
 }
 
 void DescribeRepair(const Window& w, const Repair& r, char* out, std::size_t room) {

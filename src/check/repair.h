@@ -99,10 +99,6 @@ struct Found {
   bool complete;  // they read on as far as a repair must; else the furthest
   Repair repair[kTies];
   int tried;
-  // Where none reads on as far as it must: the window's line the furthest
-  // stops at, a further mistake, and whether no other repair reads as far.
-  int stopsAt;
-  bool alone;
 };
 
 // The least-cost repairs of `w` at its error.

@@ -22,6 +22,7 @@ struct RepairCosts {
   int insertDigit;  // a kind digit put before the text: the digit left out
   int orderBroken;  // added for each puzzle read in another order of kinds than the file's
   int incompleteAtEnd;  // added where the file ends inside a puzzle, which VelmoDB drops
+  int stopsShort;   // added where it reads on only to a further mistake, not as far as a repair must
 };
 
 constexpr RepairCosts kRepairCosts{
@@ -41,6 +42,7 @@ constexpr RepairCosts kRepairCosts{
     .insertDigit = 2,
     .orderBroken = 3,
     .incompleteAtEnd = 3,
+    .stopsShort = 2,
 };
 
 }  // namespace velmo

@@ -87,48 +87,21 @@ void Take(Carried& k, int index, unsigned long at) {
   StartPuzzle(k.c);
 }
 
-// Whether the repair's fix is machine-applicable by its edits alone.
-bool NaturallyMade(const Window& w, const Repair& r, RepairSpace& s) {
+// Whether the repair's fix is made unasked by its edits alone.
+bool Unasked(const Window& w, const Repair& r, RepairSpace& s) {
   Fix f;
   return ApplyRepair(w, r, s.repaired, s.made, &f) && f.applicability == Applicability::kMachineApplicable;
 }
 
-// Says the repairs held, each made unasked where `ready`.
-void Flush(RepairSpace& s, bool ready, OnRepaired on, void* context) {
-  for (int i = 0; i < s.pendings; ++i) {
-    Repaired& p = s.pending[i];
-    if (ready && p.ready) p.fix[0].applicability = Applicability::kMachineApplicable;
-    on(context, p);
-  }
-  s.pendings = 0;
-}
-
-// A repair found: held while it awaits the repair of the mistake it reads
-// on to; said, with those it awaited, once that is known.
-void Deliver(RepairSpace& s, const Repaired& r, OnRepaired on, void* context) {
-  const bool follows = s.pendings > 0 && s.pending[s.pendings - 1].awaits == r.line;
-  const bool made = r.fixes == 1 && r.fix[0].applicability == Applicability::kMachineApplicable;
-  if (follows && made) {
-    Flush(s, true, on, context);
-  } else if (!(follows && r.ready)) {
-    Flush(s, false, on, context);
-  }
-  if (r.ready && s.pendings < RepairSpace::kChain) {
-    s.pending[s.pendings++] = r;
-    return;
-  }
-  if (r.ready) Flush(s, false, on, context);
-  on(context, r);
-}
-
-void Report(const Window& w, const Found& found, RepairSpace& s, OnRepaired on, void* context) {
+bool Report(const Window& w, const Found& found, bool guessed, RepairSpace& s, OnRepaired on, void* context) {
   Repaired r{};
   r.line = w.firstLine + static_cast<unsigned long>(w.error);
   for (int k = 0; k < found.count; ++k) {
     Fix& f = r.fix[r.fixes];
     if (!ApplyRepair(w, found.repair[k], s.repaired, s.made, &f) || f.edits == 0) continue;
     // Only the one least-cost repair that reads on as far as a repair must is made unasked.
-    if ((found.count > 1 || !found.complete) && f.applicability == Applicability::kMachineApplicable) {
+    // ... and only where the reading before it rests on no guess.
+    if ((found.count > 1 || !found.complete || guessed) && f.applicability == Applicability::kMachineApplicable) {
       f.applicability = Applicability::kMaybeIncorrect;
     }
     ++r.fixes;
@@ -142,19 +115,13 @@ void Report(const Window& w, const Found& found, RepairSpace& s, OnRepaired on, 
       used += std::strlen(r.note + used);
     }
   }
-  if (!found.complete && found.alone && r.fixes == 1 && found.stopsAt >= 0 && found.stopsAt < w.lines &&
-      NaturallyMade(w, found.repair[0], s)) {
-    r.awaits = w.firstLine + static_cast<unsigned long>(found.stopsAt);
-    r.ready = true;
-  }
-  if (r.fixes > 0 || r.note[0]) Deliver(s, r, on, context);
+  return r.fixes == 0 && !r.note[0] ? true : on(context, r);
 }
 
 }  // namespace
 
 bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
   StartText(s.reader, in, OnDropped, &s);
-  s.pendings = 0;
   unsigned long line = 0;
   bool whole = true;
   long count = 0;  // lines read
@@ -178,6 +145,7 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
   long begun = -1;  // the first line of the puzzle being collected, where it was read as it is
   Found found;
   unsigned long seq = 0;  // puzzle lines taken: the order of a puzzle's kinds
+  unsigned long guessUntil = 0;  // the reading rests on a guess until this many are taken
   for (;;) {
     fill(cur + 1);
     if (cur >= count) break;
@@ -213,7 +181,9 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
     std::memcpy(w.order, k.order, sizeof w.order);
     w.error = static_cast<int>(cur - first);
     SearchRepairs(w, found);
-    if (found.count > 0) Report(w, found, s, on, context);
+    if (found.count > 0 && !Report(w, found, seq < guessUntil, s, on, context)) return !failed;
+    // The reading carried on from a repair not made unasked is a guess, for the next lines a repair must read.
+    if (found.count != 1 || !found.complete || !Unasked(w, found.repair[0], s)) guessUntil = seq + kReadOn + kLineKinds;
     beforeKnown = false;
     begun = -1;
     if (found.count == 0 || !ApplyRepair(w, found.repair[0], s.repaired, s.made, nullptr)) {
@@ -241,7 +211,6 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
     const long resume = first + next;
     cur = resume > cur ? resume : cur + 1;
   }
-  Flush(s, false, on, context);
   return !failed;
 }
 
@@ -253,9 +222,11 @@ void StartRepairs(RepairTable& t) {
 
 namespace {
 
-void Keep(void* context, const Repaired& r) {
+// The table full, the pass stops: the diagnostics after it offer none of the search's fixes.
+bool Keep(void* context, const Repaired& r) {
   auto& t = *static_cast<RepairTable*>(context);
   if (t.count < RepairTable::kRoom) t.entry[t.count++] = r;
+  return t.count < RepairTable::kRoom;
 }
 
 }  // namespace

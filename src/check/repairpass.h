@@ -19,10 +19,7 @@ struct Repaired {
   Fix fix[kTies];
   char note[200];       // where repairs tie and store other puzzles: "either ... or ..."; else empty
   bool offered;         // a diagnostic has offered them
-  // Where the one repair found reads on only to a further mistake: that
-  // mistake's line, whose own repair, made unasked, makes this one so too.
-  unsigned long awaits;
-  bool ready;           // its fix is machine-applicable but for that
+  bool said;            // an error is said on the line, with or without them
 };
 
 struct RepairLine {
@@ -45,12 +42,10 @@ struct RepairSpace {
   int lones;
   Window window, repaired;
   Made made;
-  static constexpr int kChain = 16;
-  Repaired pending[kChain];  // repairs awaiting the next, in the order of their lines
-  int pendings;
 };
 
-using OnRepaired = void (*)(void* context, const Repaired& r);
+// Hears each line's repairs; false to stop the pass.
+using OnRepaired = bool (*)(void* context, const Repaired& r);
 
 // Reads `in` from its start; false where it could not be read.
 bool RepairPass(std::FILE* in, RepairSpace& space, OnRepaired on, void* context);

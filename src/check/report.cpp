@@ -310,9 +310,10 @@ void Tell(Voice& v, const Place& given, Severity severity, const char* format, s
   Place at = given;
   // An error that offers no fix of its own offers the repairs of its line.
   Repaired* repaired = nullptr;
-  if (severity == Severity::kError && v.repairsOf && (!at.fix || at.fix->edits == 0)) {
+  if (severity == Severity::kError && v.repairsOf) {
     repaired = v.repairsOf(v.repairContext, at.line);
-    if (repaired && repaired->offered) repaired = nullptr;
+    if (repaired) repaired->said = true;
+    if (repaired && (repaired->offered || (at.fix && at.fix->edits > 0))) repaired = nullptr;
     if (repaired) {
       repaired->offered = true;
       at.fix = repaired->fix;

@@ -125,10 +125,11 @@ struct Unsaid {
   unsigned long after;  // lines the table holds the repairs of
 };
 
-void TakeUnsaid(void* context, const Repaired& r) {
+bool TakeUnsaid(void* context, const Repaired& r) {
   auto& u = *static_cast<Unsaid*>(context);
-  if (r.line <= u.after) return;
+  if (r.line <= u.after) return true;
   for (int k = 0; k < r.fixes; ++k) GatherFix(u.fixes, r.fix[k]);
+  return true;
 }
 
 // The repairs the search found on lines where the check's own diagnostics
@@ -137,7 +138,8 @@ bool GatherUnsaid(const Bytes& bytes, CheckSpace& space, std::vector<Fix>& fixes
   RepairTable& t = space.repairs;
   if (!t.built) return true;
   for (int i = 0; i < t.count; ++i) {
-    if (t.entry[i].offered) continue;
+    // An error the check said there, with a fix of its own or none, speaks for the line.
+    if (t.entry[i].offered || t.entry[i].said) continue;
     for (int k = 0; k < t.entry[i].fixes; ++k) GatherFix(&fixes, t.entry[i].fix[k]);
   }
   if (t.count < RepairTable::kRoom) return true;
