@@ -209,10 +209,14 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
     case Step::kDeleteLine: {
       if (!v.editable || v.raw == kNoOffset || v.next == kNoOffset) return false;
       if (!AddEdit(edits, v.raw, v.next, "")) return false;
-      // A row or category of the wrong length is the author's text for it: deleted, it is lost.
+      // A row of the wrong length is the author's cells for it: deleted, they are lost. A
+      // category too long that deletes cleanly is a heading.
       const unsigned char none[kLineKinds] = {};
-      int index;
-      if (edits && TestLine(v.text + t.lead, t.length, none, index) == LineVerdict::kInvalidLength) edits->loses = true;
+      int index = 0;
+      if (edits && TestLine(v.text + t.lead, t.length, none, index) == LineVerdict::kInvalidLength &&
+          index < kLineKinds - 1) {
+        edits->loses = true;
+      }
       Remove(w, s.line, 1);
       return true;
     }

@@ -93,6 +93,29 @@ bool Unasked(const Window& w, const Repair& r, RepairSpace& s) {
   return ApplyRepair(w, r, s.repaired, s.made, &f) && f.applicability == Applicability::kMachineApplicable;
 }
 
+// The file ends inside a puzzle, which VelmoDB drops without a word: where
+// that puzzle is its last line alone, the same as the puzzle line before
+// it, the line is one written twice, and deleted.
+void RepairLastCopy(RepairSpace& s, long last, bool guessed, OnRepaired on, void* context) {
+  const RepairLine& l = s.ring[last % RepairSpace::kRing];
+  if (!l.editable) return;
+  for (long j = last - 1; j >= 0 && last - j < RepairSpace::kRing; --j) {
+    const RepairLine& b = s.ring[j % RepairSpace::kRing];
+    const Trimmed t = Trim(b.text, b.length);
+    if (t.length == 0 || (t.length >= 2 && b.text[t.lead] == '/' && b.text[t.lead + 1] == '/')) continue;
+    const Trimmed u = Trim(l.text, l.length);
+    if (t.length != u.length || std::memcmp(b.text + t.lead, l.text + u.lead, t.length) != 0) return;
+    Repaired r{};
+    r.line = static_cast<unsigned long>(last) + 1;
+    r.fixes = 1;
+    r.fix[0] = EditFix(l.start, l.next, "");
+    if (guessed) r.fix[0].applicability = Applicability::kMaybeIncorrect;
+    r.atEnd = true;
+    on(context, r);
+    return;
+  }
+}
+
 bool Report(const Window& w, const Found& found, bool guessed, RepairSpace& s, OnRepaired on, void* context) {
   Repaired r{};
   r.line = w.firstLine + static_cast<unsigned long>(w.error);
@@ -211,6 +234,7 @@ bool RepairPass(std::FILE* in, RepairSpace& s, OnRepaired on, void* context) {
     const long resume = first + next;
     cur = resume > cur ? resume : cur + 1;
   }
+  if (!failed && begun >= 0 && Lines(k.c) == 1 && begun == count - 1) RepairLastCopy(s, begun, seq < guessUntil, on, context);
   return !failed;
 }
 

@@ -20,6 +20,7 @@ struct Repaired {
   char note[200];       // where repairs tie and store other puzzles: "either ... or ..."; else empty
   bool offered;         // a diagnostic has offered them
   bool said;            // an error is said on the line, with or without them
+  bool atEnd;           // the repair of a puzzle the file ends inside, which the check warns of
 };
 
 struct RepairLine {

@@ -310,8 +310,10 @@ void Tell(Voice& v, const Place& given, Severity severity, const char* format, s
   Place at = given;
   // An error that offers no fix of its own offers the repairs of its line.
   Repaired* repaired = nullptr;
-  if (severity == Severity::kError && v.repairsOf) {
+  if ((severity == Severity::kError || (severity == Severity::kWarning && at.column == 0)) && v.repairsOf) {
     repaired = v.repairsOf(v.repairContext, at.line);
+    // A warning of the line offers only the repair of a puzzle the file ends inside.
+    if (repaired && severity == Severity::kWarning && !repaired->atEnd) repaired = nullptr;
     if (repaired) repaired->said = true;
     if (repaired && (repaired->offered || (at.fix && at.fix->edits > 0))) repaired = nullptr;
     if (repaired) {
