@@ -137,6 +137,50 @@ for my $s (@sources) {
     }
 }
 
+# The same pack with a mistake in every puzzle, of four kinds in turn: a
+# list mark before row 2, a page break before row 3, rows 1 and 2 joined,
+# row 2 written twice. VelmoCheck searches a repair at each.
+my $broken = do {
+    my $dir = tempdir(CLEANUP => 1);
+    system("perl '$here/gen.pl' 65534 > '$dir/clean.vdb'") == 0 or die;
+    open my $in, '<:raw', "$dir/clean.vdb" or die;
+    open my $out, '>:raw', "$dir/in.vdb" or die;
+    my ($puzzle, $held) = (0, '');
+    while (my $line = <$in>) {
+        my ($kind) = $line =~ /^\s*([1-5])/;
+        my $how = $puzzle % 4;
+        if (!defined $kind) {
+        } elsif ($kind == 1 && $how == 2) {
+            ($held = $line) =~ s/\r?\n$//;
+            next;
+        } elsif ($kind == 2 && $how == 2) {
+            $line = $held . $line =~ s/^\s+//r;
+        } elsif ($kind == 2 && $how == 0) {
+            $line = "- $line";
+        } elsif ($kind == 3 && $how == 1) {
+            $line = "\f$line";
+        } elsif ($kind == 2 && $how == 3) {
+            $line = $line x 2;
+        }
+        $puzzle++ if defined $kind && $kind == 5;
+        print $out $line;
+    }
+    close $out;
+    my (@check, @fix);
+    # Both end with status 1 (errors are left, or were found): timed by hand.
+    for (1 .. 5) {
+        system("cp '$dir/in.vdb' '$dir/copy.vdb'") == 0 or die;
+        my $t = time;
+        system("'$checker' '$dir/in.vdb' >/dev/null 2>&1");
+        push @check, time - $t;
+        $t = time;
+        system("'$checker' --fix '$dir/copy.vdb' >/dev/null 2>&1");
+        push @fix, time - $t;
+    }
+    # A joined line's second part loses its indentation: the file is mended, not the same bytes.
+    {check => median(@check), fix => median(@fix), restored => !system("'$checker' '$dir/copy.vdb' >/dev/null 2>&1")};
+};
+
 my ($one, $mixed, $prose) = @row{ '1', '65534', '65534+prose' };
 sub verdict { return $_[0] ? 'met' : 'MISSED' }
 print "\nGoals:\n";
@@ -149,6 +193,10 @@ printf "  ms per MB, 5 MB and 244 MB sources:          %.2f and %.2f   %s\n", $p
     verdict($per_prose <= $per_mixed);
 printf "  VelmoCheck no slower than VelmoDB:           %.2f ms against %.2f ms   %s\n", 1000 * $mixed->{check},
     1000 * $mixed->{conv}, verdict($mixed->{check} <= $mixed->{conv});
+printf "  a mistake in every puzzle, checked in 1 s:    %.2f ms   %s\n", 1000 * $broken->{check},
+    verdict($broken->{check} <= 1);
+printf "  ... and fixed in 1 s, no error left:          %.2f ms, %s   %s\n", 1000 * $broken->{fix},
+    $broken->{restored} ? 'none left' : 'errors left', verdict($broken->{fix} <= 1 && $broken->{restored});
 if ($has_time) {
     my $grow = $mixed->{rss} - $one->{rss};
     my $grow_prose = $prose->{rss} - $mixed->{rss};

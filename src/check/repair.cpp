@@ -422,8 +422,11 @@ int Steps(const Window& w, int p, const Collecting& at, Primitive* out) {
   // space, before whatever follows them; any few before a digit.
   std::size_t odd = 0;
   while (odd < t.length && odd < 8 && (static_cast<unsigned char>(text[odd]) < 0x20 || static_cast<unsigned char>(text[odd]) >= 0x80)) ++odd;
-  // ... with the blanks after them, which a mark has.
-  while (odd > 0 && odd < t.length && odd < 8 && (text[odd] == ' ' || text[odd] == '\t')) ++odd;
+  // ... with the blanks after a mark (a bullet, a byte above 0x7F), which it has; a page
+  // break stands before the line's own indentation.
+  bool mark = false;
+  for (std::size_t k = 0; k < odd; ++k) mark = mark || static_cast<unsigned char>(text[k]) >= 0x80;
+  while (mark && odd < t.length && odd < 8 && (text[odd] == ' ' || text[odd] == '\t')) ++odd;
   for (std::size_t k = 1; k < t.length && k <= 8; ++k) {
     if ((text[k] >= '1' && text[k] <= '5') || k == odd) add(Step::kDeleteLead, p, k, 0);
   }
