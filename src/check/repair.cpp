@@ -407,10 +407,14 @@ void Consider(Search& s, const Repair& r, const Reading& read) {
   s.out.repair[s.out.count++] = r;
 }
 
+// The steps tried at one line, at most.
+constexpr int kSteps = 64;
+
 // The steps that may mend line `p`, where `w`'s reading stops with `at` collected.
 int Steps(const Window& w, int p, const Collecting& at, Primitive* out) {
   int n = 0;
   const auto add = [&](Step step, int line, std::size_t offset, int kind) {
+    if (n == kSteps) return;
     out[n++] = Primitive{step, static_cast<unsigned char>(line), static_cast<unsigned char>(offset),
                          static_cast<signed char>(kind)};
   };
@@ -457,7 +461,7 @@ int Steps(const Window& w, int p, const Collecting& at, Primitive* out) {
   const bool copy = before >= 0 && Same(w.line[before], v);
   add(copy ? Step::kDeleteCopy : Misfit(v) ? Step::kDeleteMisfit : Step::kDeleteLine, p, 0, 0);
   // Any earlier line of the puzzle being collected may be the one that does not belong.
-  for (int j = p - 1; j >= 0; --j) {
+  for (int j = p - 1; j >= 0 && j >= p - 2 * kLineKinds; --j) {
     if (!Gap(w.line[j])) add(Misfit(w.line[j]) ? Step::kDeleteMisfit : Step::kDeleteLine, j, 0, 0);
   }
   const unsigned lacking = Lacking(at);
@@ -561,7 +565,7 @@ void SearchRepairs(const Window& w, Found& out) {
     if (here.stop >= cur.lines) continue;
     const int reachHere = Reach(cur, here);
     const int used = made.used;
-    Primitive steps[64];
+    Primitive steps[kSteps];
     const int n = Steps(cur, here.stop, here.at, steps);
     for (int i = 0; i < n && out.tried < kTried; ++i) {
       Repair r = node.repair;
