@@ -182,8 +182,11 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
       if (!v.editable || !b.editable || v.rawEnd == kNoOffset || v.next == kNoOffset || b.raw != v.next) return false;
       // A wrap leaves text on both lines: a blank or a comment line is no part of one.
       if (Gap(v) || Gap(b)) return false;
-      // ... and leaves a part that is no line of its own.
+      // ... and leaves a part that is no line of its own; a page break alone on a line is none.
       if (Whole(v) && Whole(b)) return false;
+      const Trimmed bt = Trim(b.text, b.length);
+      const auto lead = static_cast<unsigned char>(b.text[bt.lead]);
+      if (lead < 0x20 || lead == 0x7F) return false;
       const char* blank = s.step == Step::kJoinBlank ? " " : "";
       const std::size_t nb = std::strlen(blank);
       if (v.length + nb + b.length >= kLineMax) return false;
