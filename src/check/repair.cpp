@@ -176,6 +176,7 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
       return true;
     }
     case Step::kJoin:
+    case Step::kJoinWhole:
     case Step::kJoinBlank: {
       if (s.line + 1 >= w.lines) return false;
       const View& b = w.line[s.line + 1];
@@ -283,6 +284,7 @@ int StepCost(Step s) {
     case Step::kDeleteLead: return c.deleteLead;
     case Step::kSplit: return c.split;
     case Step::kJoin: return c.join;
+    case Step::kJoinWhole: return c.joinWhole;
     case Step::kJoinBlank: return c.joinBlank;
     case Step::kRekind: return c.rekind;
     case Step::kRekindCategory: return c.rekindCategory;
@@ -410,6 +412,15 @@ void Consider(Search& s, const Repair& r, const Reading& read) {
   s.out.repair[s.out.count++] = r;
 }
 
+// A join of line `j` with the next: a whole line's wrap goes on with a
+// word, a letter in lower case; else its next line may as well be a stray.
+Step JoinOf(const Window& w, int j) {
+  if (j + 1 >= w.lines || !Whole(w.line[j])) return Step::kJoin;
+  const View& b = w.line[j + 1];
+  const Trimmed t = Trim(b.text, b.length);
+  return t.length > 0 && b.text[t.lead] >= 'a' && b.text[t.lead] <= 'z' ? Step::kJoin : Step::kJoinWhole;
+}
+
 // The steps tried at one line, at most.
 constexpr int kSteps = 64;
 
@@ -446,12 +457,12 @@ int Steps(const Window& w, int p, const Collecting& at, Primitive* out) {
     }
   }
   if (p + 1 < w.lines) {
-    add(Step::kJoin, p, 0, 0);
-    add(Step::kJoinBlank, p, 0, 0);
+    add(JoinOf(w, p), p, 0, 0);
+    if (JoinOf(w, p) == Step::kJoin) add(Step::kJoinBlank, p, 0, 0);
   }
   if (p > 0) {
-    add(Step::kJoin, p - 1, 0, 0);
-    add(Step::kJoinBlank, p - 1, 0, 0);
+    add(JoinOf(w, p - 1), p - 1, 0, 0);
+    if (JoinOf(w, p - 1) == Step::kJoin) add(Step::kJoinBlank, p - 1, 0, 0);
   }
   for (int k = 0; k < kLineKinds; ++k) {
     if (!digit || text[0] == '1' + k || !FitsKind(k, t.length - 1)) continue;
@@ -631,6 +642,7 @@ void DescribeRepair(const Window& w, const Repair& r, char* out, std::size_t roo
     switch (s.step) {
       case Step::kDeleteLead: n = std::snprintf(out + used, room - used, "%sdelete the %u bytes before line %lu's kind digit", then, s.at, line); break;
       case Step::kSplit: n = std::snprintf(out + used, room - used, "%ssplit line %lu", then, line); break;
+      case Step::kJoinWhole:
       case Step::kJoin: n = std::snprintf(out + used, room - used, "%sjoin line %lu with the next", then, line); break;
       case Step::kJoinBlank: n = std::snprintf(out + used, room - used, "%sjoin line %lu with the next by a blank", then, line); break;
       case Step::kRekindCategory:

@@ -19,6 +19,7 @@ enum class Step : unsigned char {
   kDeleteLead,   // `at` bytes of the trimmed text deleted, before or at the kind digit
   kSplit,        // the line split before byte `at` of its trimmed text
   kJoin,         // the line joined with the next, the line break removed
+  kJoinWhole,    // ... where it is whole and the next goes on with no word
   kJoinBlank,    // ... replaced by one blank
   kRekind,       // its kind digit changed to that of `kind`
   kRekindCategory,  // ... a row's to the category's, or the category's to a row's

@@ -10,6 +10,7 @@ struct RepairCosts {
   int split;        // a line split where a kind digit or "//" begins: two lines joined
   int splitAgain;   // ... its rest split again: three or more joined
   int join;         // a line joined with the next, its line break removed: a line wrapped
+  int joinWhole;    // ... where the line is whole and the next does not go on with a word: it may be a stray
   int joinBlank;    // ... the line break replaced by the one blank the wrap took
   int rekind;       // a line's kind digit changed: a digit mistyped
   int rekindCategory;  // ... a row's to the category's, or back: their texts differ too
@@ -30,6 +31,7 @@ constexpr RepairCosts kRepairCosts{
     .split = 1,
     .splitAgain = 0,
     .join = 1,
+    .joinWhole = 3,
     .joinBlank = 2,
     .rekind = 2,
     .rekindCategory = 4,

@@ -87,6 +87,23 @@ void Take(Carried& k, int index, unsigned long at) {
   StartPuzzle(k.c);
 }
 
+// Whether line `at` of the window, read from the puzzle collected before it, completes a puzzle.
+bool Completes(const Window& w, int at) {
+  Collecting c = w.before;
+  unsigned long n = 1;
+  for (int k = 0; k < kLineKinds; ++k) n = c.linecheck[k] && c.line[k] >= n ? c.line[k] + 1 : n;
+  for (int i = 0; i <= at && i < w.lines; ++i) {
+    const Trimmed t = Trim(w.line[i].text, w.line[i].length);
+    int index = 0;
+    if (TestLine(w.line[i].text + t.lead, t.length, c.linecheck, index) != LineVerdict::kPuzzleLine) continue;
+    if (Arrive(c, index, n++)) {
+      if (i == at) return true;
+      StartPuzzle(c);
+    }
+  }
+  return false;
+}
+
 // Whether the repair's fix is made unasked by its edits alone.
 bool Unasked(const Window& w, const Repair& r, RepairSpace& s) {
   Fix f;
@@ -128,6 +145,13 @@ bool Report(const Window& w, const Found& found, bool guessed, RepairSpace& s, O
       f.applicability = Applicability::kMaybeIncorrect;
     }
     ++r.fixes;
+  }
+  // A join of the line before, where that line completed a puzzle VelmoDB stored: the repair changes it.
+  const Primitive& first = found.repair[0].step[0];
+  if (found.count == 1 && found.repair[0].steps > 0 && w.error > 0 && first.line == w.error - 1 &&
+      (first.step == Step::kJoin || first.step == Step::kJoinWhole || first.step == Step::kJoinBlank) &&
+      Completes(w, w.error - 1)) {
+    r.changes = w.firstLine + static_cast<unsigned long>(w.error - 1);
   }
   if (found.count > 1) {
     std::size_t used = static_cast<std::size_t>(std::snprintf(r.note, sizeof r.note, "either "));

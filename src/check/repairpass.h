@@ -21,6 +21,7 @@ struct Repaired {
   bool offered;         // a diagnostic has offered them
   bool said;            // an error is said on the line, with or without them
   bool atEnd;           // the repair of a puzzle the file ends inside, which the check warns of
+  unsigned long changes;  // the line that completed a puzzle VelmoDB stored, which the repair joins with this one; 0 for none
 };
 
 struct RepairLine {

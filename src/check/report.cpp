@@ -327,6 +327,11 @@ void Tell(Voice& v, const Place& given, Severity severity, const char* format, s
     const Place note{v.file, at.line, 0, nullptr, 0, v.utf8};
     Note(*v.reporter, note, "the least-cost repairs tie: %s", repaired->note);
   }
+  if (repaired && repaired->changes) {
+    const Place note{v.file, repaired->changes, 0, nullptr, 0, v.utf8};
+    Note(*v.reporter, note, "the repair joins line %lu with line %lu: the puzzle VelmoDB stores with line %lu changes",
+         repaired->changes, at.line, repaired->changes);
+  }
   if (severity == Severity::kError && v.firstError == 0) v.firstError = at.line;
 }
 

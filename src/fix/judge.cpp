@@ -79,8 +79,32 @@ bool Judge(const std::string& bytes, Judged& out) {
   }
 }
 
+namespace {
+
+// Whether the last puzzle stored before may be stored otherwise: where the
+// pass stopped at an error and an edit joins the line before it, which
+// completed that puzzle, with the line in error, the rest of it wrapped.
+// The repair's diagnostic names that puzzle's line.
+bool MendsLastStored(const Judged& before, const std::vector<Edit>& edits) {
+  if (before.end == PassEnd::kEndOfSource || before.line < 2 || before.records.size() < kRecordSize) return false;
+  if (before.line > before.starts.size()) return false;
+  const std::uint64_t from = before.starts[before.line - 2], to = before.starts[before.line - 1];
+  // Its line break, LF or CR LF, removed or made one blank.
+  for (const Edit& e : edits) {
+    const bool blank = e.length == 0 || (e.length == 1 && e.text[0] == ' ');
+    if (e.end == to && e.start > from && e.start + 2 >= to && blank) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Keeps(const Judged& before, const Judged& after, const std::vector<Edit>& edits) {
-  if (after.records.compare(0, before.records.size(), before.records) != 0) return false;
+  const std::size_t kept =
+      MendsLastStored(before, edits) ? before.records.size() - kRecordSize : before.records.size();
+  if (after.records.size() < before.records.size() || after.records.compare(0, kept, before.records, 0, kept) != 0) {
+    return false;
+  }
   if (after.end != PassEnd::kEndOfSource) {
     if (before.end == PassEnd::kEndOfSource || after.line < before.line) return false;
   }

@@ -143,8 +143,9 @@ TEST(VelmoCheckFixes, JsonEscapesAndStatus) {
                        "{\"file\":\"" + json +
                        "\",\"line\":6,\"column\":1,\"end_column\":2,\"severity\":\"error\","
                        "\"message\":\"'\\\"' is not a line kind: puzzle lines start with 1 to 5, comments with //\","
-                       "\"fixes\":[{\"applicability\":\"maybe-incorrect\",\"edits\":[{\"start\":77,\"end\":78,\"text\":\"\"}]}],"
-                       "\"notes\":[]}\n");
+                       "\"fixes\":[{\"applicability\":\"maybe-incorrect\",\"edits\":[{\"start\":77,\"end\":78,\"text\":\"\"}]},"
+                       "{\"applicability\":\"maybe-incorrect\",\"edits\":[{\"start\":78,\"end\":81,\"text\":\"\"}]}],"
+                       "\"notes\":[\"the least-cost repairs tie: either join line 5 with the next, or delete line 6\"]}\n");
   EXPECT_EQ(r.status, 1);
   const RunResult bad = RunVelmoCheck(box, {"--format=xml", name});
   EXPECT_EQ(bad.out, "");
