@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "fix/fixing.h"
-#include "os/system.h"
+#include "os/bytestream.h"
 #include "source/puzzle.h"
 
 namespace velmo {
@@ -15,6 +14,11 @@ struct Closer {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, Closer>;
+
+struct Written {
+  WrittenBytes w;
+  ~Written() { CloseWritten(w); }
+};
 
 // Whether an offset of the file before lies in or at an edit, where reads
 // may begin anew. Offsets are asked in order: `k` is the first edit that
@@ -46,23 +50,18 @@ bool Before(std::uint64_t at, const std::vector<Edit>& edits, Mapping& m, std::u
 }  // namespace
 
 bool Judge(const std::string& bytes, Judged& out) {
-  File source(TemporaryFile());
-  File work(TemporaryFile());
-  if (!source || !work) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), source.get()) != bytes.size() || std::fflush(source.get()) != 0) {
-    return false;
-  }
+  File source(ReadingBytes(bytes.data(), bytes.size()));
+  Written work;
+  if (!source || !OpenWritten(work.w)) return false;
   auto in = std::make_unique<TextReader>();
   auto collector = std::make_unique<Collector>();
-  std::rewind(source.get());
   StartText(*in, source.get());
-  StartCollecting(*collector, work.get());
+  StartCollecting(*collector, work.w.stream);
   const PassResult pass = SourcePass(*in, *collector);
   if (pass.end == PassEnd::kReadFailed || pass.end == PassEnd::kWriteFailed) return false;
   out.end = pass.end;
   out.line = pass.line;
-  std::rewind(work.get());
-  if (!ReadAll(work.get(), out.records)) return false;
+  if (!TakeWritten(work.w, out.records)) return false;
 
   out.starts.clear();
   std::rewind(source.get());
