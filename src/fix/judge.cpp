@@ -15,11 +15,6 @@ struct Closer {
 };
 using File = std::unique_ptr<std::FILE, Closer>;
 
-struct Written {
-  WrittenBytes w;
-  ~Written() { CloseWritten(w); }
-};
-
 // Whether an offset of the file before lies in or at an edit, where reads
 // may begin anew. Offsets are asked in order: `k` is the first edit that
 // may still hold one.
@@ -51,17 +46,20 @@ bool Before(std::uint64_t at, const std::vector<Edit>& edits, Mapping& m, std::u
 
 bool Judge(const std::string& bytes, Judged& out) {
   File source(ReadingBytes(bytes.data(), bytes.size()));
-  Written work;
-  if (!source || !OpenWritten(work.w)) return false;
+  if (!source) return false;
+  // The records straight into `out`, whose room the next judgement reuses.
+  out.records.clear();
+  std::FILE* work = AppendingTo(out.records);
+  if (!work) return false;
   auto in = std::make_unique<TextReader>();
   auto collector = std::make_unique<Collector>();
   StartText(*in, source.get());
-  StartCollecting(*collector, work.w.stream);
+  StartCollecting(*collector, work);
   const PassResult pass = SourcePass(*in, *collector);
+  if (!FinishAppending(work, out.records)) return false;
   if (pass.end == PassEnd::kReadFailed || pass.end == PassEnd::kWriteFailed) return false;
   out.end = pass.end;
   out.line = pass.line;
-  if (!TakeWritten(work.w, out.records)) return false;
 
   out.starts.clear();
   std::rewind(source.get());

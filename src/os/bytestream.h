@@ -15,20 +15,12 @@ namespace velmo {
 // Closed with std::fclose.
 std::FILE* ReadingBytes(const char* data, std::size_t size);
 
-// A stream that keeps what is written to it, as bytes.
-struct WrittenBytes {
-  std::FILE* stream = nullptr;
-  char* data = nullptr;  // the memory stream's own, where it has one
-  std::size_t size = 0;
-};
+// A stream whose bytes are appended to `to`, which outlives it; nullptr
+// where none could be had (errno says why). Ended by FinishAppending alone.
+std::FILE* AppendingTo(std::string& to);
 
-// False where none could be had (errno says why).
-bool OpenWritten(WrittenBytes& w);
-
-// Everything written so far, into `out`; false where a write failed or it
-// could not be read back.
-bool TakeWritten(WrittenBytes& w, std::string& out);
-
-void CloseWritten(WrittenBytes& w);
+// Closes `stream`, of AppendingTo(to): `to` then holds every byte written
+// to it. False where one could not be kept (errno says why).
+bool FinishAppending(std::FILE* stream, std::string& to);
 
 }  // namespace velmo

@@ -1,4 +1,7 @@
-#include <cstdlib>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <new>
 
 #include "os/bytestream.h"
 
@@ -9,24 +12,29 @@ std::FILE* ReadingBytes(const char* data, std::size_t size) {
   return fmemopen(const_cast<char*>(data), size, "rb");
 }
 
-bool OpenWritten(WrittenBytes& w) {
-  w.data = nullptr;
-  w.size = 0;
-  w.stream = open_memstream(&w.data, &w.size);
-  return w.stream != nullptr;
+namespace {
+
+ssize_t Append(void* cookie, const char* bytes, std::size_t n) {
+  try {
+    static_cast<std::string*>(cookie)->append(bytes, n);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return -1;
+  }
+  return static_cast<ssize_t>(n);
 }
 
-bool TakeWritten(WrittenBytes& w, std::string& out) {
-  // The stream's buffer and size are whole once it is flushed.
-  if (std::fflush(w.stream) != 0 || std::ferror(w.stream)) return false;
-  out.assign(w.data, w.size);
-  return true;
+}  // namespace
+
+// Straight into the string, which a caller reuses: no buffer of the
+// stream's own grows and is copied for each pass.
+std::FILE* AppendingTo(std::string& to) {
+  return fopencookie(&to, "wb", cookie_io_functions_t{nullptr, Append, nullptr, nullptr});
 }
 
-void CloseWritten(WrittenBytes& w) {
-  if (w.stream) std::fclose(w.stream);
-  std::free(w.data);
-  w = WrittenBytes{};
+bool FinishAppending(std::FILE* stream, std::string&) {
+  const bool written = !std::ferror(stream);
+  return std::fclose(stream) == 0 && written;
 }
 
 }  // namespace velmo

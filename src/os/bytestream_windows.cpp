@@ -16,23 +16,15 @@ std::FILE* ReadingBytes(const char* data, std::size_t size) {
   return f;
 }
 
-bool OpenWritten(WrittenBytes& w) {
-  w.stream = TemporaryFile();
-  return w.stream != nullptr;
-}
+std::FILE* AppendingTo(std::string&) { return TemporaryFile(); }
 
-bool TakeWritten(WrittenBytes& w, std::string& out) {
-  if (std::fflush(w.stream) != 0 || std::ferror(w.stream) || std::fseek(w.stream, 0, SEEK_SET) != 0) return false;
-  out.clear();
+bool FinishAppending(std::FILE* stream, std::string& to) {
+  bool kept = std::fflush(stream) == 0 && !std::ferror(stream) && std::fseek(stream, 0, SEEK_SET) == 0;
   char block[1 << 16];
   std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, w.stream)) > 0) out.append(block, n);
-  return !std::ferror(w.stream);
-}
-
-void CloseWritten(WrittenBytes& w) {
-  if (w.stream) std::fclose(w.stream);
-  w = WrittenBytes{};
+  while (kept && (n = std::fread(block, 1, sizeof block, stream)) > 0) to.append(block, n);
+  kept = kept && !std::ferror(stream);
+  return std::fclose(stream) == 0 && kept;
 }
 
 }  // namespace velmo
