@@ -29,9 +29,19 @@ void Put(Out& o, char c) {
   o.bytes[o.n++] = c;
 }
 
-void Put(Out& o, const char* text) {
-  for (; *text; ++text) Put(o, *text);
+void Put(Out& o, const char* text, std::size_t length) {
+  while (length > 0) {
+    if (o.n == sizeof o.bytes) Drain(o);
+    const std::size_t room = sizeof o.bytes - o.n;
+    const std::size_t n = length < room ? length : room;
+    std::memcpy(o.bytes + o.n, text, n);
+    o.n += n;
+    text += n;
+    length -= n;
+  }
 }
+
+void Put(Out& o, const char* text) { Put(o, text, std::strlen(text)); }
 
 // 64 bits wide: a file's offsets pass 4 GiB where unsigned long is 32 bits.
 void PutNumber(Out& o, std::uint64_t value) {
@@ -39,7 +49,7 @@ void PutNumber(Out& o, std::uint64_t value) {
   char* at = digits + sizeof digits;
   do *--at = static_cast<char>('0' + value % 10);
   while ((value /= 10) != 0);
-  for (; at < digits + sizeof digits; ++at) Put(o, *at);
+  Put(o, at, static_cast<std::size_t>(digits + sizeof digits - at));
 }
 
 void PutEscape(Out& o, unsigned code) {
@@ -56,6 +66,14 @@ void PutString(Out& o, const char* text, std::size_t length, bool exact) {
   Put(o, '"');
   const auto* u = reinterpret_cast<const unsigned char*>(text);
   for (std::size_t i = 0; i < length;) {
+    // A run of bytes that stand for themselves, at once.
+    std::size_t plain = i;
+    while (plain < length && u[plain] >= 0x20 && u[plain] < 0x7F && u[plain] != '"' && u[plain] != '\\') ++plain;
+    if (plain > i) {
+      Put(o, text + i, plain - i);
+      i = plain;
+      continue;
+    }
     const unsigned char b = u[i];
     std::size_t size = 1;
     if (b == '"' || b == '\\') {
@@ -67,10 +85,8 @@ void PutString(Out& o, const char* text, std::size_t length, bool exact) {
       Put(o, "\\t");
     } else if (b < 0x20 || b == 0x7F) {
       PutEscape(o, b);
-    } else if (b < 0x80) {
-      Put(o, static_cast<char>(b));
-    } else if (!exact && DecodeUtf8(u + i, length - i, size) != kInvalidUtf8) {
-      for (std::size_t k = 0; k < size; ++k) Put(o, static_cast<char>(u[i + k]));
+    } else if (!exact && b >= 0x80 && DecodeUtf8(u + i, length - i, size) != kInvalidUtf8) {
+      Put(o, text + i, size);
     } else {
       size = 1;
       PutEscape(o, b);
@@ -123,7 +139,9 @@ void CloseJson(Reporter& r) {
 }
 
 void WriteJson(Reporter& r, const Place& at, Severity severity, const char* message) {
-  Out o{r.out, 0, {}};
+  Out o;  // its bytes written before they are read
+  o.file = r.out;
+  o.n = 0;
   if (severity == Severity::kNote && r.open) {
     // A note belongs to the diagnostic before it.
     if (r.results++ > 0) Put(o, ',');
@@ -243,7 +261,9 @@ void StartSarif(std::FILE* out) {
 void EndSarif(std::FILE* out) { std::fputs("]}]}\n", out); }
 
 void WriteSarif(Reporter& r, const Place& at, Severity severity, const char* message) {
-  Out o{r.out, 0, {}};
+  Out o;  // its bytes written before they are read
+  o.file = r.out;
+  o.n = 0;
   if (r.results++ > 0) Put(o, ',');
   const char* const level = SeverityName(severity);
   Put(o, "{\"ruleId\":");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fix/judge.h"
+#include "os/bytestream.h"
 #include "os/fileid.h"
 #include "os/safefile.h"
 #include "os/system.h"
@@ -104,17 +105,11 @@ bool ReadAll(std::FILE* in, Bytes& out) {
 }
 
 bool CheckBytes(const Bytes& bytes, const char* name, CheckSpace& space, Reporter& reporter, CheckResult& result) {
-  std::FILE* t = TemporaryFile();
-  if (!t) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), t) == bytes.size() && std::fflush(t) == 0;
-  if (!written) {
-    std::fclose(t);
-    return false;
-  }
-  std::rewind(t);
-  result = CheckSource(t, name, space, reporter);
+  std::FILE* in = ReadingBytes(bytes.data(), bytes.size());
+  if (!in) return false;
+  result = CheckSource(in, name, space, reporter);
   EndReport(reporter);
-  std::fclose(t);
+  std::fclose(in);
   return true;
 }
 
@@ -144,12 +139,10 @@ bool GatherUnsaid(const Bytes& bytes, CheckSpace& space, std::vector<Fix>& fixes
   }
   if (t.count < RepairTable::kRoom) return true;
   // More repairs than the table holds: the rest read from the file again.
-  std::FILE* f = TemporaryFile();
+  std::FILE* f = ReadingBytes(bytes.data(), bytes.size());
   if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
   Unsaid u{&fixes, t.entry[t.count - 1].line};
-  std::rewind(f);
-  const bool read = written && RepairPass(f, space.repair, TakeUnsaid, &u);
+  const bool read = RepairPass(f, space.repair, TakeUnsaid, &u);
   std::fclose(f);
   return read;
 }

@@ -17,8 +17,8 @@ using Bytes = std::string;
 // Reads the rest of `in`; false where it could not be read (errno says why).
 bool ReadAll(std::FILE* in, Bytes& out);
 
-// Checks `bytes` as the file `name`; false where no temporary file to read
-// them from could be had (errno says why).
+// Checks `bytes` as the file `name`; false where no stream to read them
+// from could be had (errno says why).
 bool CheckBytes(const Bytes& bytes, const char* name, CheckSpace& space, Reporter& reporter, CheckResult& result);
 
 // A Reporter's onFix that keeps, in the std::vector<Fix> at `context`, the

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "fix/fixing.h"
-#include "os/system.h"
+#include "os/bytestream.h"
 #include "source/puzzle.h"
 
 namespace velmo {
@@ -46,23 +45,21 @@ bool Before(std::uint64_t at, const std::vector<Edit>& edits, Mapping& m, std::u
 }  // namespace
 
 bool Judge(const std::string& bytes, Judged& out) {
-  File source(TemporaryFile());
-  File work(TemporaryFile());
-  if (!source || !work) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), source.get()) != bytes.size() || std::fflush(source.get()) != 0) {
-    return false;
-  }
+  File source(ReadingBytes(bytes.data(), bytes.size()));
+  if (!source) return false;
+  // The records straight into `out`, whose room the next judgement reuses.
+  out.records.clear();
+  std::FILE* work = AppendingTo(out.records);
+  if (!work) return false;
   auto in = std::make_unique<TextReader>();
   auto collector = std::make_unique<Collector>();
-  std::rewind(source.get());
   StartText(*in, source.get());
-  StartCollecting(*collector, work.get());
+  StartCollecting(*collector, work);
   const PassResult pass = SourcePass(*in, *collector);
+  if (!FinishAppending(work, out.records)) return false;
   if (pass.end == PassEnd::kReadFailed || pass.end == PassEnd::kWriteFailed) return false;
   out.end = pass.end;
   out.line = pass.line;
-  std::rewind(work.get());
-  if (!ReadAll(work.get(), out.records)) return false;
 
   out.starts.clear();
   std::rewind(source.get());

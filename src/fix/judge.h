@@ -22,8 +22,8 @@ struct Judged {
   std::vector<std::uint64_t> starts;
 };
 
-// False where no temporary file could be had or the pass could not read or
-// write one (errno says why).
+// False where no stream over the bytes could be had or the pass could not
+// read or write one (errno says why).
 bool Judge(const std::string& bytes, Judged& out);
 
 // Whether `after`, the file `before` with `edits` made (their offsets into

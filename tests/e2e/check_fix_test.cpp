@@ -107,6 +107,14 @@ const std::vector<FixCase>& FixCases() {
            Json(5, 0, 0, "warning", "the last line has no line feed, so VelmoDB ignores it: end it with a line feed",
                 Edit(77, 77, "\\n")),
        kClean},
+      // The file is read again from memory for each round: a NUL in it, and an empty file, read as on disk.
+      {"a byte-order mark, a NUL in a comment after it", "\xEF\xBB\xBF" + kClean + std::string("// a\0b\n", 7),
+       Json(1, 1, 2, "error",
+            "the file starts with a UTF-8 byte-order mark, which VelmoDB reads as text: save the file without it, "
+            "as Windows-1252",
+            Edit(0, 3, "")),
+       kClean + std::string("// a\0b\n", 7)},
+      {"an empty file", "", "", ""},
       {"UTF-8 text: saving as Windows-1252 changes the whole file, no edit",
        "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Caf\xC3\xA9\n",
        Json(5, 5, 6, "warning",

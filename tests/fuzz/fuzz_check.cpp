@@ -204,9 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // One round of --fix: the fixed source is a source like any, and its diff is one patch reads.
+  if (fixes.empty()) return 0;
   static velmo::Bytes source, fixed;
   source.assign(reinterpret_cast<const char*>(data), size);
-  if (fixes.empty() || velmo::ApplyFixes(fixes, source, fixed) == 0) return 0;
+  if (velmo::ApplyFixes(fixes, source, fixed) == 0) return 0;
   static Sink diff;
   WriteUnifiedDiff(Empty(diff), "in", source, fixed);
   Flush(diff);
