@@ -402,7 +402,9 @@ void Consider(Search& s, const Repair& r, const Reading& read) {
   if (cost < s.best) {
     s.best = cost;
     s.out.count = 0;
-    s.out.complete = read.settled;
+    // A reading that meets a mistake of its own before any puzzle line past
+    // the edits proves nothing of them: offered, not made unasked.
+    s.out.complete = read.settled && (read.success || read.after > 0);
   }
   for (int k = 0; k < s.out.count; ++k) {
     if (s.outcome[k] == read.outcome) return;

@@ -51,7 +51,7 @@ def diagnostics_and_caret():
     native_check = run_native("VelmoCheck", ["mistake.vdb"], work).stdout.decode("cp1252").splitlines()
     wait_for("return document.querySelectorAll('#diagnostics li').length > 0", "the diagnostics")
     listed = driver.execute_script("""return [...document.querySelectorAll('#diagnostics li')].map(li =>
-        [li.dataset.line, li.dataset.column, li.dataset.severity, li.textContent]);""")
+        [li.dataset.line, li.dataset.column, li.dataset.severity, li.querySelector('button').textContent]);""")
     expect = []
     for line in native_check:
         _, l, c, rest = line.split(":", 3)
@@ -95,8 +95,9 @@ def diagnostics_one_tab_stop():
         presses += 1
     check(presses <= 8, f"{presses} Tab presses from the source to Build past 60 diagnostics")
     driver.find_element(By.CSS_SELECTOR, "#diagnostics button").send_keys(Keys.END)
-    at = driver.execute_script("const b = [...document.querySelectorAll('#diagnostics button')];"
-                               "return b.indexOf(document.activeElement);")
+    # Each line's problem may have its fix beside it: End lands in the last one's item.
+    at = driver.execute_script("const li = [...document.querySelectorAll('#diagnostics li')];"
+                               "return li.indexOf(document.activeElement.closest('li'));")
     check(at == 59, f"End moves to the last diagnostic ({at})")
 
 
