@@ -307,7 +307,7 @@ void Read(Check& c, LineVerdict verdict, const char* text, std::size_t length, s
   const bool held = c.recovery.active;
   if (h.error && held) {
     const Meant meant = LineMeant(nullptr, kind, text, length);
-    h.stands = meant.proof == Proof::kLookAlike ? meant.kind : kind;
+    h.stands = meant.proof == Proof::kLookAlike || meant.proof == Proof::kBefore ? meant.kind : kind;
     h.then = meant.proof == Proof::kJoined ? meant.then : -1;
     h.afterReturn = c.returnJoins;
     std::memcpy(h.text, text, length < sizeof h.text ? length : sizeof h.text);

@@ -3,9 +3,11 @@
 //   - two lines written as one: a line too long for its kind whose rest
 //     begins with a kind digit and fits that kind, blanks between them or
 //     none, or a row followed by a comment;
-//   - a kind digit typed as a character that looks like one: a full-width
-//     digit, a letter l or I for row 1's 1, or a no-break space before the
-//     digit.
+//   - a kind digit typed as another character: one that looks like it (a
+//     full-width digit, a letter l or I for row 1's 1), or the digit's key
+//     with shift held, or on a French keyboard;
+//   - bytes before the kind digit: a list's number or bullet, a page or
+//     line break, a control byte, a no-break space.
 #pragma once
 
 #include <cstddef>
@@ -15,14 +17,20 @@
 
 namespace velmo {
 
-enum class Proof : unsigned char { kNone, kJoined, kLookAlike };
+enum class Proof : unsigned char { kNone, kJoined, kLookAlike, kBefore };
+
+// What was typed for a look-alike's digit.
+enum class Typed : unsigned char { kNone, kLookAlike, kFullWidth, kShifted, kFrench };
 
 struct Meant {
   Proof proof;
   int kind;        // the line's kind: for a look-alike, the kind of the digit it stands for
-  std::size_t at;  // joined: where the second line begins; a look-alike: where the text after the digit begins
+  // joined: where the second line begins; else where the text after the
+  // digit begins: bytes [0, at) are typed for the digit, or [0, at - 1) before it
+  std::size_t at;
   int then;        // joined: the second line's kind, -1 for a comment
   bool afterReturn;  // joined: a carriage return that reading drops stood between them
+  Typed how = Typed::kNone;
 };
 
 constexpr Meant kNothingMeant{Proof::kNone, -1, 0, -1, false};

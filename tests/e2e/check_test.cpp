@@ -426,6 +426,24 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"a no-break space before row 3", [](Lines p) { Kind(p, '3').insert(0, "\xC2\xA0"); return p; },
        "103:1: error: byte 0xC2 is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
        "no-break space before row 3's digit (delete it)\n"},
+      {"a list number before row 3", [](Lines p) { Kind(p, '3').insert(0, "12. "); return p; },
+       "103:16: error: row 1 has 18 cells; a row needs exactly 14: the line begins with a list number, 4 bytes "
+       "before row 3's digit (delete them)\n"},
+      {"a bullet before row 2", [](Lines p) { Kind(p, '2').insert(0, "- "); return p; },
+       "102:1: error: '-' is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins 2 bytes "
+       "that stand before row 2's digit (delete them)\n"},
+      {"a page break before row 3", [](Lines p) { Kind(p, '3').insert(0, "\f"); return p; },
+       "103:1: error: byte 0x0C is not a line kind: puzzle lines start with 1 to 5, comments with //; it stands "
+       "before row 3's digit (delete it)\n"},
+      {"row 2's digit typed on a French keyboard, in UTF-8", [](Lines p) { Kind(p, '2').replace(0, 1, "\xC3\xA9"); return p; },
+       "102:1: error: byte 0xC3 is not a line kind: puzzle lines start with 1 to 5, comments with //; a French "
+       "keyboard types it on the key of row 2's digit 2 without shift (type the digit)\n"},
+      {"the category's digit typed with shift held", [](Lines p) { Kind(p, '5')[0] = '%'; return p; },
+       "105:1: error: '%' is not a line kind: puzzle lines start with 1 to 5, comments with //; it is the key of the "
+       "category's digit 5 typed with shift held (type the digit)\n"},
+      {"two rows joined by a vertical tab", [](Lines p) { p[1] += "\v" + p[2]; p.erase(p.begin() + 2); return p; },
+       "102:16: error: row 2 has 30 cells; a row needs exactly 14: it is row 2 joined to row 3 by a vertical tab (a "
+       "line break), which VelmoDB does not read as a line end (put a line feed in its place)\n"},
       {"a puzzle pasted inside another, after its first line",
        [](Lines p) {
          // Another puzzle's lines in the same order of kinds.
