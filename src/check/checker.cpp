@@ -28,7 +28,7 @@ struct Check {
   Pairing pairing{};
   Recovery recovery{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
-  bool returnJoins{};    // the line read joins two lines where reading dropped a carriage return
+  unsigned char returnJoins{};  // the line read joins lines where reading dropped carriage returns, as Meant has it
   int swapTo{-1};        // a line of this kind to come is of kind `swapAs`, by a mend that swaps two
   int swapAs{-1};
   bool nested{};         // a puzzle written inside `outer` is being collected, by a mend
@@ -165,7 +165,7 @@ void Line(Check& c, const Held& h, const char* text, bool reading) {
     Gap(c);
   } else if (h.error) {
     Meant j = LineMeant(&c.puzzle.kinds, h.kind, text, h.length);
-    j.afterReturn = j.proof == Proof::kJoined && h.afterReturn;
+    j.afterReturn = j.proof == Proof::kJoined ? h.afterReturn : 0;
     if (reading) SayLineInError(c.voice, at.lead, text, h.length, h.kind, c.puzzle.kinds.linecheck, j);
     else SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
     Begin(c, at, text, h.length, h.kind, false, j);
@@ -196,7 +196,6 @@ struct Mending {
   At at;  // the line in error
   const char* text;  // its text as the mend reads it, null where it is not placed
   std::size_t length;
-  std::size_t rest;  // the length of its second part's text, for a mend that splits it
 };
 
 void DropEarlier(Mending& m, int kind) {
@@ -254,16 +253,18 @@ void TakeMended(Mending& m, const Mend& mend) {
   Take(m.c, mend.kind, m.text, m.length, m.at);
 }
 
-void TakeRest(Mending& m, const Mend& mend) { Take(m.c, mend.then, nullptr, m.rest, m.at); }
+void TakeRest(Mending& m, const Mend& mend, int i) {
+  const Recovery& e = m.c.recovery;
+  Take(m.c, mend.then[i], nullptr, PartLength(e.meant, i + 1, e.errorText, e.errorLength), m.at);
+}
 
 // The chosen mend made, and the lines held meanwhile taken as VelmoDB takes them.
 void Commit(Check& c, bool atEnd) {
   const Mend m = ChooseMend(c.recovery, atEnd);
   const Recovery& e = c.recovery;
   const std::size_t length =
-      m.how == MendKind::kSplit ? Trim(e.errorText, e.restAt).length - 1 : e.errorLength - m.textAt;
-  Mending mending{c,      {e.errorLine, e.errorLead, false}, m.placed ? e.errorText + m.textAt : nullptr,
-                  length, e.errorLength - e.restAt - 1};
+      m.how == MendKind::kSplit ? PartLength(e.meant, 0, e.errorText, e.errorLength) : e.errorLength - m.textAt;
+  Mending mending{c, {e.errorLine, e.errorLead, false}, m.placed ? e.errorText + m.textAt : nullptr, length};
   ApplyMend(mending, m);
   if (m.asWritten && m.placed) {
     // The line stands as written: what its text says, without a caret, as it was read before.
@@ -298,8 +299,8 @@ void Read(Check& c, LineVerdict verdict, const char* text, std::size_t length, s
   h.error = verdict == LineVerdict::kInvalidNumber || verdict == LineVerdict::kInvalidLength;
   h.kind = h.gap ? -1 : kind;
   h.stands = kind;
-  h.then = -1;
-  h.afterReturn = false;
+  h.thens = 0;
+  h.afterReturn = 0;
   h.line = c.voice.line;
   h.lead = lead;
   h.length = h.error ? length : length - 1;
@@ -308,7 +309,9 @@ void Read(Check& c, LineVerdict verdict, const char* text, std::size_t length, s
   if (h.error && held) {
     const Meant meant = LineMeant(nullptr, kind, text, length);
     h.stands = meant.proof == Proof::kLookAlike || meant.proof == Proof::kBefore ? meant.kind : kind;
-    h.then = meant.proof == Proof::kJoined ? meant.then : -1;
+    for (int i = 1; meant.proof == Proof::kJoined && i < meant.parts; ++i) {
+      if (meant.kinds[i] >= 0) h.then[h.thens++] = meant.kinds[i];
+    }
     h.afterReturn = c.returnJoins;
     std::memcpy(h.text, text, length < sizeof h.text ? length : sizeof h.text);
     HoldError(c.errors, c.voice, lead, text, length, kind);
@@ -337,14 +340,15 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   Read(c, verdict, text, length, lead, verdict == LineVerdict::kInvalidNumber ? -1 : kind);
 }
 
-// The column where the line's second part begins, for a line that is two
-// joined; 0 for any other.
-std::size_t JoinedColumn(const Check& c, const SourceLine& l) {
+// The columns where the lines joined in a line begin, after the first; how many.
+int Joins(const Check& c, const SourceLine& l, std::size_t* joins) {
   const char* text = l.text + l.lead;
   const int kind = l.trimmed > 0 ? text[0] - '1' : -1;
   if (kind < 0 || kind >= kKinds || FitsKind(kind, l.trimmed - 1)) return 0;
   const Meant m = LineMeant(c.recovery.active ? nullptr : &c.puzzle.kinds, kind, text, l.trimmed);
-  return m.proof == Proof::kJoined ? l.lead + m.at + 1 : 0;
+  if (m.proof != Proof::kJoined) return 0;
+  for (int i = 1; i < m.parts; ++i) joins[i - 1] = l.lead + m.starts[i] + 1;
+  return m.parts - 1;
 }
 
 }  // namespace
@@ -424,8 +428,9 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     c.voice.returnAt = kNoReturn;
     // A lone carriage return, dropped, may have joined two lines, which the line's error says.
     const DroppedBytes& d = space.dropped;
-    c.returnJoins = CheckReading(space.dropped, c.voice, l, TextOffset(reader),
-                                 d.head < d.tail ? JoinedColumn(c, l) : 0);
+    std::size_t joins[kJoinedMost];
+    const int count = d.head < d.tail ? Joins(c, l, joins) : 0;
+    c.returnJoins = CheckReading(space.dropped, c.voice, l, TextOffset(reader), joins, count);
     CheckLine(c, l.text + l.lead, l.trimmed, l.lead);
   }
 }

@@ -28,7 +28,7 @@ struct Edit {
 struct Fix {
   Applicability applicability;
   unsigned char edits;  // 0: none
-  Edit edit[2];
+  Edit edit[4];  // as many as the breaks of five lines joined
 };
 
 // A machine-applicable fix of one edit: bytes [start, end) replaced by `text` (at most 7 bytes).

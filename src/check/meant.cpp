@@ -1,5 +1,6 @@
 #include "check/meant.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -24,32 +25,57 @@ bool Takes(const Collecting& c, int kind, const char* text, std::size_t length) 
 // line or page break.
 bool Between(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-Meant Joined(const Collecting& c, int kind, const char* text, std::size_t length) {
-  constexpr std::size_t kRowLine = kCells + 1;
-  // A row's line is 15 characters: after a row, the rest begins past the
-  // blanks there; before one, the category's line ends there.
-  std::size_t at;
-  if (length <= kRowLine) return kNothingMeant;
-  if (kind < static_cast<int>(kBoardRows)) {
-    for (at = kRowLine; at < length && at < kReadable && Between(text[at]);) ++at;
-  } else if (length >= kRowLine + 2) {
-    at = length - kRowLine;
-  } else {
-    return kNothingMeant;
-  }
-  if (at >= kReadable || at >= length) return kNothingMeant;
-  // The break made, each part trimmed and tested as VelmoDB tests it.
-  std::size_t end = at;
-  while (end > 0 && Between(text[end - 1])) --end;
-  if (!Takes(c, kind, text, end)) return kNothingMeant;
-  if (kind < static_cast<int>(kBoardRows) && at + 1 < length && text[at] == '/' && text[at + 1] == '/') {
-    return {Proof::kJoined, kind, at, -1, false};
-  }
+constexpr std::size_t kRowLine = kCells + 1;
+
+// The lines joined in `text` from `from` on, of which `m` holds those
+// before, the kinds of `c` collected before them: true where each is a
+// line VelmoDB takes, and the last a comment or one of them. A row's line
+// is 15 characters, and the next begins past the blanks or breaks after it;
+// a category's ends, at most 14 characters on, before a kind digit.
+bool Parts(const Collecting& c, const char* text, std::size_t length, std::size_t from, Meant& m) {
+  const int kind = from < kReadable ? text[from] - '1' : -1;
+  if (m.parts == kJoinedMost || kind < 0 || kind >= kLineKinds) return false;
+  const int i = m.parts++;
+  m.starts[i] = static_cast<unsigned char>(from);
+  m.kinds[i] = static_cast<signed char>(kind);
   Collecting after = c;
   if (Arrive(after, kind, 0)) StartPuzzle(after);
-  const int then = text[at] - '1';
-  if (then < 0 || then >= kLineKinds || !Takes(after, then, text + at, length - at)) return kNothingMeant;
-  return {Proof::kJoined, kind, at, then, false};
+  if (kind < static_cast<int>(kBoardRows)) {
+    std::size_t next = from + kRowLine;
+    if (next > length || !Takes(c, kind, text + from, kRowLine)) return --m.parts, false;
+    if (next == length) return i > 0 || (--m.parts, false);
+    while (next < length && next < kReadable && Between(text[next])) ++next;
+    if (next + 1 < length && next < kReadable && text[next] == '/' && text[next + 1] == '/' && m.parts < kJoinedMost) {
+      m.starts[m.parts] = static_cast<unsigned char>(next);
+      m.kinds[m.parts++] = -1;
+      return true;
+    }
+    return (next < length && Parts(after, text, length, next, m)) || (--m.parts, false);
+  }
+  if (i > 0 && Takes(c, kind, text + from, length - from)) return true;
+  // The nearest row after it that reads so, else the nearest category.
+  const std::size_t last = std::min(length - 1, kReadable - 1);
+  for (const char* kinds : {"1234", "5"}) {
+    for (std::size_t next = from + 1; next <= last; ++next) {
+      if (!std::strchr(kinds, text[next]) || text[next] == '\0') continue;
+      std::size_t stop = next;
+      while (stop > from + 1 && Between(text[stop - 1])) --stop;
+      if (stop - from > kCategoryMax + 1) break;
+      if (Takes(c, kind, text + from, stop - from) && Parts(after, text, length, next, m)) return true;
+    }
+  }
+  return --m.parts, false;
+}
+
+Meant Joined(const Collecting& c, int kind, const char* text, std::size_t length) {
+  if (length <= kRowLine) return kNothingMeant;
+  Meant m = kNothingMeant;
+  if (!Parts(c, text, length, 0, m)) return kNothingMeant;
+  m.proof = Proof::kJoined;
+  m.kind = kind;
+  m.at = m.starts[1];
+  m.then = m.kinds[1];
+  return m;
 }
 
 // The kind a character typed in place of a kind digit stands for, and its
@@ -121,26 +147,78 @@ Meant Retyped(const Collecting& c, int kind, const char* text, std::size_t lengt
       char fixed[kReadable + 1];
       fixed[0] = static_cast<char>('1' + typed);
       std::memcpy(fixed + 1, text + mark, length - mark);
-      if (Takes(c, typed, fixed, length - mark + 1)) return {Proof::kLookAlike, typed, mark, -1, false, how};
+      if (Takes(c, typed, fixed, length - mark + 1)) return {Proof::kLookAlike, typed, mark, -1, 0, how};
     }
   }
   mark = MarksBefore(u, length < kReadable ? length : kReadable);
   if (mark == 0 || mark >= length || mark >= kReadable) return kNothingMeant;
   const int meant = u[mark] - '1';
   if (meant < 0 || meant >= kLineKinds || !Takes(c, meant, text + mark, length - mark)) return kNothingMeant;
-  return {Proof::kBefore, meant, mark + 1, -1, false, Typed::kNone};
+  return {Proof::kBefore, meant, mark + 1, -1, 0, Typed::kNone};
+}
+
+// The name of joined line `i` of `m`, in `out` (16 bytes).
+const char* PartName(const Meant& m, int i, char* out) {
+  if (m.kinds[i] < 0) std::snprintf(out, 16, "a comment");
+  else if (m.kinds[i] == static_cast<int>(kCategoryRow)) std::snprintf(out, 16, "the category");
+  else std::snprintf(out, 16, "row %d", m.kinds[i] + 1);
+  return out;
+}
+
+// Three lines or more joined: a line feed in place of each carriage return
+// or line break between them, or before each where none stands.
+void SayJoined(Voice& v, std::size_t lead, const char* lengthText, const char* what, const Meant& m,
+               std::size_t column) {
+  Fix fix{Applicability::kMachineApplicable, 0, {}};
+  // Other carriage returns on the line move its bytes in the file.
+  const bool placed = v.offset != kNoOffset && v.shown && (m.afterReturn || v.returnAt == kNoReturn);
+  std::uint64_t returns = 0;
+  char list[96] = "";
+  for (int i = 1; i < m.parts; ++i) {
+    char name[16];
+    std::snprintf(list + std::strlen(list), sizeof list - std::strlen(list), "%s%s",
+                  i == 1 ? "" : i + 1 == m.parts ? " and " : ", ", PartName(m, i, name));
+    const std::size_t at = lead + m.starts[i];
+    Edit& e = fix.edit[fix.edits++];
+    e.length = 1;
+    e.text[0] = '\n';
+    if (m.afterReturn & (1u << (i - 1))) {
+      e.start = v.offset + at + returns++;
+      e.end = e.start + 1;
+      continue;
+    }
+    std::size_t from = at;
+    bool breaks = false;
+    for (; placed && from > lead && Between(v.shown[from - 1]); --from) {
+      breaks = breaks || v.shown[from - 1] == '\v' || v.shown[from - 1] == '\f';
+    }
+    e.start = v.offset + (breaks ? from : at) + returns;
+    e.end = v.offset + at + returns;
+  }
+  if (!placed) fix.edits = 0;
+  const unsigned all = (1u << (m.parts - 1)) - 1;
+  SayFixed(v, fix, Severity::kError, column, "%s: it is %d lines joined, %s, then %s%s (put a line feed before each)",
+           lengthText, m.parts, what, list,
+           m.afterReturn == all ? ", with carriage returns between them that VelmoDB drops: lines end at line feeds only"
+           : m.afterReturn  ? ", with carriage returns between some that VelmoDB drops: lines end at line feeds only"
+                            : "");
 }
 
 }  // namespace
 
+std::size_t PartLength(const Meant& m, int i, const char* text, std::size_t length) {
+  if (i + 1 == m.parts) return length - m.starts[i] - 1;
+  std::size_t end = m.starts[i + 1];
+  while (end > m.starts[i] + 1u && Between(text[end - 1])) --end;
+  return end - m.starts[i] - 1;
+}
+
 Meant LineMeant(const Collecting* c, int kind, const char* text, std::size_t length) {
   const Collecting none{};
   const Collecting& before = c ? *c : none;
-  if (kind >= 0) {
-    const Meant joined = Joined(before, kind, text, length);
-    if (joined.proof != Proof::kNone) return joined;
-  }
-  return Retyped(before, kind, text, length);
+  // A list number before the digit reads as a line of its own kind first.
+  const Meant retyped = Retyped(before, kind, text, length);
+  return kind < 0 || retyped.proof != Proof::kNone ? retyped : Joined(before, kind, text, length);
 }
 
 void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, const Meant& m) {
@@ -205,6 +283,11 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
   } else {
     std::snprintf(lengthText, sizeof lengthText, "category has %zu characters; at most %zu", length - 1,
                   kCategoryMax);
+  }
+  if (m.parts > 2) {
+    SayJoined(v, lead, lengthText, what, m,
+              lead + 2 + (m.kind < static_cast<int>(kBoardRows) && length - 1 < kCells ? length - 1 : kCells));
+    return;
   }
   if (m.afterReturn) {
     // The carriage return that joins them becomes the line feed.

@@ -22,6 +22,9 @@ enum class Proof : unsigned char { kNone, kJoined, kLookAlike, kBefore };
 // What was typed for a look-alike's digit.
 enum class Typed : unsigned char { kNone, kLookAlike, kFullWidth, kShifted, kFrench };
 
+// Lines joined into one, at most.
+constexpr int kJoinedMost = 5;
+
 struct Meant {
   Proof proof;
   int kind;        // the line's kind: for a look-alike, the kind of the digit it stands for
@@ -29,16 +32,26 @@ struct Meant {
   // digit begins: bytes [0, at) are typed for the digit, or [0, at - 1) before it
   std::size_t at;
   int then;        // joined: the second line's kind, -1 for a comment
-  bool afterReturn;  // joined: a carriage return that reading drops stood between them
+  // joined: bit i - 1 set where a carriage return that reading drops stood before line i
+  unsigned char afterReturn;
   Typed how = Typed::kNone;
+  // joined: the lines in all, and each one's kind (-1 for a comment, the
+  // last) and where it begins
+  int parts = 0;
+  signed char kinds[kJoinedMost] = {};
+  unsigned char starts[kJoinedMost] = {};
 };
 
-constexpr Meant kNothingMeant{Proof::kNone, -1, 0, -1, false};
+// The length of the text after the digit of joined line `i` of `m`, the
+// breaks before the next left out.
+std::size_t PartLength(const Meant& m, int i, const char* text, std::size_t length);
 
-// What a line's text proves is found in its first 32 bytes: where the
-// second of two joined lines begins, and a look-alike's whole line. The
-// byte after the 32nd tells a comment's second slash.
-constexpr std::size_t kMeantWithin = 32;
+constexpr Meant kNothingMeant{Proof::kNone, -1, 0, -1, 0};
+
+// What a line's text proves is found in its first 96 bytes: the lines
+// joined in it, and a look-alike's whole line. The byte after the 96th
+// tells a comment's second slash.
+constexpr std::size_t kMeantWithin = 96;
 constexpr std::size_t kMeantRead = kMeantWithin + 1;
 
 // The trimmed line, of `kind` (-1 for none), `length` characters at `text`,

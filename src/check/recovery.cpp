@@ -27,7 +27,7 @@ constexpr Costs kCost{.error = 4, .inOrder = 1, .atGap = 1, .noneLeft = 3, .tidy
 
 // Each kind of mend's steps, as ApplyMend makes them, a row a MendKind.
 struct Steps {
-  bool closes = false, nests = false, dropsFirst = false, rekinds = false, swaps = false, splits = false,
+  bool closes = false, nests = false, dropsFirst = false, rekinds = false, swaps = false,
        drops = false, asWritten = false;
 };
 constexpr Steps kSteps[] = {
@@ -35,7 +35,7 @@ constexpr Steps kSteps[] = {
     /* kTake */ {},
     /* kCloseFirst */ {.closes = true, .asWritten = true},
     /* kRekind */ {.rekinds = true, .asWritten = true},
-    /* kSplit */ {.splits = true, .asWritten = true},
+    /* kSplit */ {.asWritten = true},
     /* kNest */ {.nests = true, .asWritten = true},
     /* kDropFirst */ {.dropsFirst = true, .asWritten = true},
     /* kSwap */ {.rekinds = true, .swaps = true, .asWritten = true},
@@ -52,7 +52,7 @@ void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char
   const Steps& s = kSteps[static_cast<int>(how)];
   r.candidate[r.mends++].mend = {.how = how, .closes = s.closes, .nests = s.nests, .dropsFirst = s.dropsFirst,
                                  .to = s.rekinds ? to : -1, .kind = s.drops ? -1 : kind, .asWritten = s.asWritten,
-                                 .placed = placed, .textAt = textAt, .then = s.splits ? to : -1, .swaps = s.swaps};
+                                 .placed = placed, .textAt = textAt, .swaps = s.swaps, .thens = 0, .then = {}};
 }
 
 // Whether the kinds of `partial` come in `order` in the same sequence.
@@ -207,7 +207,7 @@ void TakeMended(Starting& s, const Mend& m) {
   if (m.kind >= 0) Take(s.r, s.m, m.kind, s.line, false);
 }
 
-void TakeRest(Starting& s, const Mend& m) { Take(s.r, s.m, m.then, s.line, false); }
+void TakeRest(Starting& s, const Mend& m, int i) { Take(s.r, s.m, m.then[i], s.line, false); }
 
 void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   m.kinds = c.kinds;
@@ -278,7 +278,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   std::memcpy(r.errorText, line.text, line.length < sizeof r.errorText - 16 ? line.length : sizeof r.errorText - 16);
   r.twinAfterWeighed = line.kind < 0 || !line.fits;
   r.nearAfterWeighed = !NearItsKind(c, line);
-  r.restAt = line.meant.at;
+  r.meant = line.meant;
   // The mends read the copy, which has its 16 readable bytes.
   ErrorLine e = line;
   e.text = r.errorText;
@@ -286,8 +286,13 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   const unsigned have = Have(c.kinds);
   if (e.meant.proof != Proof::kNone) {
     // The line as its text proves it meant, which VelmoDB's line tests take.
-    if (e.meant.proof == Proof::kJoined) Add(r, MendKind::kSplit, e.kind, e.meant.then, false);
-    else Add(r, MendKind::kTake, e.meant.kind, -1, true, static_cast<unsigned char>(e.meant.at));
+    if (e.meant.proof == Proof::kJoined) {
+      Add(r, MendKind::kSplit, e.kind, -1, false);
+      Mend& m = r.candidate[0].mend;
+      for (int i = 1; i < e.meant.parts; ++i) {
+        if (e.meant.kinds[i] >= 0) m.then[m.thens++] = e.meant.kinds[i];
+      }
+    } else Add(r, MendKind::kTake, e.meant.kind, -1, true, static_cast<unsigned char>(e.meant.at));
     Start(r, r.candidate[0], c, e, twinBefore);
     return true;
   }
@@ -384,7 +389,7 @@ bool Weigh(Recovery& r, const Held& h) {
     // kind where the collection lacks that, and is otherwise left out.
     else if (h.stands >= 0 && !Has(m.kinds, h.stands)) {
       Take(r, m, h.stands, h.line, true);
-      if (h.then >= 0 && !Has(m.kinds, h.then)) Take(r, m, h.then, h.line, true);
+      for (int k = 0; k < h.thens && !Has(m.kinds, h.then[k]); ++k) Take(r, m, h.then[k], h.line, true);
     }
   }
   r.errors += h.error;

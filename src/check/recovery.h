@@ -40,8 +40,9 @@ struct Mend {
   bool asWritten;  // ... the kind its digit says
   bool placed;     // the line's text fits `kind` and goes into the record
   unsigned char textAt;  // ... from here: 1 after its digit, 0 where its digit was left out, past a look-alike of it
-  int then;        // the rest of the line is taken after it as this kind; -1 for none
   bool swaps;      // the next line of kind `to` is of `kind`: the earlier line's place
+  int thens;       // the rest of the line is taken after it as lines of these kinds
+  signed char then[kJoinedMost - 1];
 };
 
 // A mend made on a puzzle being collected, VelmoCheck's or a candidate's
@@ -54,7 +55,7 @@ void ApplyMend(P& p, const Mend& m) {
   if (m.to >= 0) RekindCollected(p, m.kind, m.to);
   if (m.swaps) PendSwap(p, m);
   TakeMended(p, m);
-  if (m.then >= 0) TakeRest(p, m);
+  for (int i = 0; i < m.thens; ++i) TakeRest(p, m, i);
 }
 
 // A puzzle line or a gap read while mends are weighed.
@@ -63,8 +64,9 @@ struct Held {
   bool error;  // a line in error whatever the mend (no kind, or the wrong length), already reported
   int kind;    // -1 for a line of no kind
   int stands;  // for a line in error, the kind it stands for where its puzzle lacks that; -1 for none
-  int then;    // ... and the second's kind for two lines joined, else -1
-  bool afterReturn;  // ... joined where reading dropped a carriage return
+  int thens;   // ... and for lines joined, the kinds of those after the first
+  signed char then[kJoinedMost - 1];
+  unsigned char afterReturn;  // ... joined where reading dropped carriage returns, as Meant has it
   unsigned long line;
   std::size_t lead;
   std::size_t length;  // of the text after the digit; of the whole trimmed text for a line in error
@@ -130,8 +132,8 @@ struct Recovery {
   std::size_t errorLead;
   std::size_t errorLength;
   int errorKind;
-  char errorText[48];
-  std::size_t restAt;  // where the line's second part begins, for a mend that splits it
+  char errorText[kMeantRead + 16];
+  Meant meant;  // what its text proves, for a mend that splits it
   bool twinAfterWeighed;  // the next puzzle line was looked at for a copy of it
   bool nearAfterWeighed;  // ... for a line of its kind, where its length is near that kind's
   int held;

@@ -444,6 +444,14 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"two rows joined by a vertical tab", [](Lines p) { p[1] += "\v" + p[2]; p.erase(p.begin() + 2); return p; },
        "102:16: error: row 2 has 30 cells; a row needs exactly 14: it is row 2 joined to row 3 by a vertical tab (a "
        "line break), which VelmoDB does not read as a line end (put a line feed in its place)\n"},
+      {"three lines joined", [](Lines p) { p[1] += p[2] + p[3]; p.erase(p.begin() + 2, p.begin() + 4); return p; },
+       "102:16: error: row 2 has 44 cells; a row needs exactly 14: it is 3 lines joined, row 2, then row 3 and row 4 "
+       "(put a line feed before each)\n"},
+      {"four lines parted by lone carriage returns",
+       [](Lines p) { p[1] += "\r" + p[2] + "\r" + p[3] + "\r" + p[4]; p.erase(p.begin() + 2, p.end()); return p; },
+       "102:16: error: row 2 has 51 cells; a row needs exactly 14: it is 4 lines joined, row 2, then row 3, row 4 "
+       "and the category, with carriage returns between them that VelmoDB drops: lines end at line feeds only (put a "
+       "line feed before each)\n"},
       {"a puzzle pasted inside another, after its first line",
        [](Lines p) {
          // Another puzzle's lines in the same order of kinds.
