@@ -73,6 +73,7 @@ const unsigned char* Reference(const Recovery& r, const Candidate& m) {
 // A candidate's collection empty, for the next puzzle.
 void StartAnew(Candidate& m) {
   StartPuzzle(m.kinds);
+  m.resumed = false;
   m.taken = 0;
   m.carried = false;
 }
@@ -104,7 +105,8 @@ void Take(const Recovery& r, Candidate& m, int k, unsigned long line, bool held)
     m.swapTo = -1;
   }
   if (Has(m.kinds, k)) {
-    m.score -= kCost.error;
+    // A puzzle set aside that is never completed has lost its lines, as one closed at the error would.
+    m.score -= kCost.error * (m.resumed ? 5 - Lines(m.kinds) : 1);
     StartAnew(m);
   }
   m.taken += held;
@@ -114,6 +116,7 @@ void Take(const Recovery& r, Candidate& m, int k, unsigned long line, bool held)
     // The puzzle written inside another is complete: the other goes on.
     m.kinds = m.outer;
     m.nested = false;
+    m.resumed = true;
   }
 }
 
@@ -220,7 +223,7 @@ void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine
   m.haveRef = false;
   m.carried = Lines(c.kinds) > 0;
   m.taken = 0;
-  m.nested = false;
+  m.nested = m.resumed = false;
   m.swapTo = m.swapAs = -1;
   Starting s{r, m, e.afterGap && m.carried, e.line};
   ApplyMend(s, m.mend);
@@ -238,6 +241,7 @@ bool Settled(const Recovery& r) {
     const Candidate& m = r.candidate[i];
     if (!SameCollecting(m.kinds, first.kinds) || m.taken != first.taken || m.carried != first.carried ||
         m.inside != first.inside || m.gapsCount != first.gapsCount || m.nested != first.nested || m.swapTo != first.swapTo ||
+        m.resumed != first.resumed ||
         (m.nested && !SameCollecting(m.outer, first.outer))) {
       return false;
     }

@@ -114,6 +114,7 @@ struct Candidate {
   int swapTo;    // a line of this kind to come is of kind `swapAs`; -1 for none
   int swapAs;
   bool nested;   // the puzzle collected before the error is set aside, as `outer`
+  bool resumed;  // ... and goes on, after the puzzle written inside it
   Collecting outer;
 };
 
