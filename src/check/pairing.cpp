@@ -291,6 +291,10 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   // the same file is that order rotated with the first puzzle's first lines
   // left out.
   const bool told = p.stored == 0 || (lastIsLeft && GapsKeepPuzzlesApart(p));
+  // Past an error the puzzles are as the mends read them, VelmoDB itself
+  // stopping there: a gap before the puzzle left over alone proves where
+  // it begins.
+  if (v.firstError != 0 && !lastIsLeft) return;
   char kinds[32];
   SayAt(v, left.start, 0, Severity::kWarning,
         "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it%s", left.start,

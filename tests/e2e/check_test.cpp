@@ -136,10 +136,8 @@ TEST(VelmoCheck, Errors) {
       {"... kept apart by blank lines", headed[1], heading, 1},
       {"every error of the file, one each", "7\n" + kClean + "5\n5\n" + kClean,
        "1:1: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
-       "8:1: error: line kind 5 came twice before its puzzle was complete (first on line 7)\n"
-       "13: warning: puzzle begun on line 13 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops it "
-       "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles "
-       "from there on: blank lines between puzzles show where)\n",
+       // Which puzzle is left over at the end rests on the mends, no gap proving it.
+       "8:1: error: line kind 5 came twice before its puzzle was complete (first on line 7)\n",
        1},
       {"a long line in UTF-8, counted in bytes, as VelmoDB cuts it; a category cut inside a letter",
        "// " + std::string(200, 'x') + Repeat("\xC3\xA9", 30) + "\n" + kClean.substr(0, 64) + "5" +
@@ -331,10 +329,11 @@ TEST(VelmoCheck, Warnings) {
        0},
       {"the same puzzle twice, as stored", kClean + "// again\n" + "1**************\n2**MORNING TEA*\n" + kClean.substr(32),
        "7: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n", 0},
-      {"a puzzle twice, then a mistake and the end: in the order of their lines", kClean + kClean + "9\n2**Morning*Tea*\n",
+      {"a puzzle twice, then a mistake and, after a gap, the end: in the order of their lines",
+       kClean + kClean + "9\n\n2**Morning*Tea*\n",
        "6: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n"
        "11:1: error: '9' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
-       "12: warning: puzzle begun on line 12 is incomplete at the end: it lacks kinds 1, 3, 4 and 5, so VelmoDB drops it "
+       "13: warning: puzzle begun on line 13 is incomplete at the end: it lacks kinds 1, 3, 4 and 5, so VelmoDB drops it "
        "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles "
        "from there on: blank lines between puzzles show where)\n",
        1},
