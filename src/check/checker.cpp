@@ -31,6 +31,7 @@ struct Check {
   unsigned char returnJoins{};  // the line read joins lines where reading dropped carriage returns, as Meant has it
   int swapTo{-1};        // a line of this kind to come is of kind `swapAs`, by a mend that swaps two
   int swapAs{-1};
+  int sorted{-1};        // the kind of the last line of a sorted run being left, -1 for none
   bool nested{};         // a puzzle written inside `outer` is being collected, by a mend
   Collection outer{};
   unsigned long completed{};
@@ -154,21 +155,34 @@ int Swapped(Check& c, int kind, bool take) {
   return Has(c.puzzle.kinds, c.swapAs) ? kind : c.swapAs;
 }
 
+// The error of a line in error, read or held, and what its text proves.
+Meant SayError(Check& c, const Held& h, const char* text, bool reading) {
+  Meant j = LineMeant(&c.puzzle.kinds, h.kind, text, h.length);
+  j.afterReturn = j.proof == Proof::kJoined ? h.afterReturn : 0;
+  if (reading) SayLineInError(c.voice, h.lead, text, h.length, h.kind, c.puzzle.kinds.linecheck, j);
+  else SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
+  return j;
+}
+
 // Every line, as it is read or as it was held while mends were weighed:
 // what VelmoDB does with it. `text` is the line's text: read, all of it,
 // with its digit for a puzzle line; held, as the Held keeps it.
 void Line(Check& c, const Held& h, const char* text, bool reading) {
   const At at{h.line, h.lead, reading};
+  // A gap, or a line of a lower kind, ends a sorted run.
+  if (c.sorted >= 0 && !c.recovery.active && (h.gap || h.kind < c.sorted)) c.sorted = -1;
   if (c.recovery.active) {
     Hold(c, h);
   } else if (h.gap) {
     Gap(c);
+  } else if (c.sorted >= 0) {
+    // A line of the sorted run: its puzzle is not known. Its own errors and
+    // warnings are VelmoDB's still, in their order.
+    c.sorted = h.kind;
+    SayCorners(c.corners, c.voice, h.line + 1);
+    if (h.error) SayError(c, h, text, reading);
   } else if (h.error) {
-    Meant j = LineMeant(&c.puzzle.kinds, h.kind, text, h.length);
-    j.afterReturn = j.proof == Proof::kJoined ? h.afterReturn : 0;
-    if (reading) SayLineInError(c.voice, at.lead, text, h.length, h.kind, c.puzzle.kinds.linecheck, j);
-    else SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
-    Begin(c, at, text, h.length, h.kind, false, j);
+    Begin(c, at, text, h.length, h.kind, false, SayError(c, h, text, reading));
   } else if (const int as = Swapped(c, h.kind, true); as != h.kind) {
     // Its text is the other line's, which is not known here.
     Take(c, as, nullptr, h.length, at);
@@ -260,6 +274,20 @@ void TakeRest(Mending& m, const Mend& mend, int i) {
 
 // The chosen mend made, and the lines held meanwhile taken as VelmoDB takes them.
 void Commit(Check& c, bool atEnd) {
+  if (c.recovery.sort.sorted) {
+    // Lines sorted by an editor: one mistake, which the error names. The
+    // puzzles in them are the author's to restore, and the check goes on
+    // after them with none collected.
+    c.recovery.active = false;
+    DropCorner(c.corners, c.puzzle.kinds.line[c.recovery.errorKind]);
+    std::memset(&c.puzzle, 0, sizeof c.puzzle);
+    c.nested = false;
+    c.swapTo = -1;
+    c.sorted = c.recovery.errorKind;
+    PairUnknown(c.pairing);
+    Replay(c);
+    return;
+  }
   const Mend m = ChooseMend(c.recovery, atEnd);
   const Recovery& e = c.recovery;
   const std::size_t length =

@@ -230,6 +230,13 @@ void PairStored(Pairing& p, const Collection& c, unsigned long last) {
   if (!c.damaged) Ordered(p, c);
 }
 
+void PairUnknown(Pairing& p) {
+  p.irregular = true;
+  p.rotation.active = false;
+  p.havePattern = false;
+  p.kept = 0;
+}
+
 bool GapsKeepPuzzlesApart(const Pairing& p) {
   return p.normal > 0 && !p.irregular && p.deviationCount == 0 && p.outOfStep == 0;
 }

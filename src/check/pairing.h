@@ -90,6 +90,10 @@ void PairDrop(Pairing& p, int kind, unsigned long line);
 // Lines of the kinds in `restored` mended into the puzzle being collected.
 void PairRestore(Pairing& p, unsigned restored);
 
+// Lines whose puzzles are not known were left out (an editor sorted them):
+// nothing read before them proves how VelmoDB pairs.
+void PairUnknown(Pairing& p);
+
 // The puzzle collected is complete and stored; `last` its last line.
 void PairStored(Pairing& p, const Collection& c, unsigned long last);
 

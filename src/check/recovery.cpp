@@ -283,6 +283,10 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   r.twinAfterWeighed = line.kind < 0 || !line.fits;
   r.nearAfterWeighed = !NearItsKind(c, line);
   r.meant = line.meant;
+  unsigned long latest = 0;
+  for (int k = 0; k < kKinds; ++k) latest = Has(c.kinds, k) && c.kinds.line[k] > latest ? c.kinds.line[k] : latest;
+  r.sort = {line.kind >= 0 && Has(c.kinds, line.kind) && !line.afterGap && c.kinds.line[line.kind] == latest, false,
+            line.kind, 2, 1, 0};
   // The mends read the copy, which has its 16 readable bytes.
   ErrorLine e = line;
   e.text = r.errorText;
@@ -358,10 +362,11 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     Add(r, MendKind::kDrop, -1, -1, false);
   }
   for (int i = 0; i < r.mends; ++i) Start(r, r.candidate[i], c, e, twinBefore);
-  return Settled(r);
+  return Settled(r) && !r.sort.watched;
 }
 
 bool Weigh(Recovery& r, const Held& h) {
+  using Sort = Recovery::Sort;
   r.heldLines[r.held++] = h;
   if (!r.twinAfterWeighed && !h.gap) {
     // The next puzzle line the same as the line in error: one line written
@@ -397,7 +402,26 @@ bool Weigh(Recovery& r, const Held& h) {
     }
   }
   r.errors += h.error;
-  return r.held == kLookahead || r.errors == kErrorsHeld || Settled(r);
+  Sort& o = r.sort;
+  if (o.watched && !o.sorted) {
+    // Sorted puzzles give a run of each kind after the other, all as long:
+    // three kinds so, or four lines of the first.
+    bool goes = !h.gap && !h.error;
+    if (goes && h.kind == o.kind) {
+      goes = o.kinds == 1 || o.run < o.first;
+      ++o.run;
+    } else if (goes && h.kind == o.kind + 1) {
+      if (o.kinds == 1) o.first = o.run;
+      goes = o.run == o.first;
+      ++o.kinds, o.kind = h.kind, o.run = 1;
+    } else {
+      goes = false;
+    }
+    o.watched = goes;
+    o.sorted = goes && (o.kinds >= 3 || (o.kinds == 1 && o.run >= 4));
+    if (o.sorted) return true;
+  }
+  return r.held == kLookahead || r.errors == kErrorsHeld || (Settled(r) && !o.watched);
 }
 
 Mend ChooseMend(Recovery& r, bool atEnd) {

@@ -137,6 +137,17 @@ struct Recovery {
   Meant meant;  // what its text proves, for a mend that splits it
   bool twinAfterWeighed;  // the next puzzle line was looked at for a copy of it
   bool nearAfterWeighed;  // ... for a line of its kind, where its length is near that kind's
+  // Lines of one kind in a row, then of the next, as an editor's sort
+  // leaves them: watched from the line in error, the second of its kind in
+  // a row, while the lines after keep so.
+  struct Sort {
+    bool watched;
+    bool sorted;  // they do: one mistake, whose lines VelmoCheck leaves
+    int kind;     // the kind of the run read last, and its lines
+    int run;
+    int kinds;
+    int first;    // the lines of the first run
+  } sort;
   int held;
   int errors;  // lines in error among those held
   Held heldLines[kLookahead];
@@ -150,7 +161,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
 
 // Weighs the mends on the next line; true when a mend is to be chosen: the
 // lookahead is full, holds kErrorsHeld lines in error, or every mend has
-// come to the same collection.
+// come to the same collection, or the lines are sorted.
 bool Weigh(Recovery& r, const Held& h);
 
 // The best mend so far; `atEnd` when the source has ended, where a mend

@@ -134,6 +134,23 @@ TEST(VelmoCheck, Errors) {
        "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n", 1},
       {"a heading category before the puzzles", headed[0], heading, 1},
       {"... kept apart by blank lines", headed[1], heading, 1},
+      // An editor's sort: each kind's lines in a row. One mistake, one
+      // error; the check goes on after the sorted lines, and a mistake there is its own.
+      {"three puzzles sorted, then one with a short row",
+       "1**************\n1*a************\n1*b************\n2**Morning*Tea*\n2**Morning*Te*a\n2**Morning*T*ea\n"
+       "3*On The Porch!\n3*On The Porch?\n3*On The Porch.\n4**************\n4*a************\n4*b************\n"
+       "5Daily Ritual\n5Daily Rite\n5Daily Rote\n\n1*************\n2**Morning*Tea*\n3*On The Porch!\n"
+       "4**************\n5Daily Ritual\n",
+       "2:1: error: line kind 1 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+       "lacks kinds 2, 3, 4 and 5\n"
+       "17:15: error: row 1 has 13 cells; a row needs exactly 14\n",
+       1},
+      {"a whole file sorted: its first kind's lines in a row",
+       "1**************\n1*a************\n1*b************\n1*c************\n1*d************\n"
+       "2**Morning*Tea*\n2**Morning*Te*a\n2**Morning*T*ea\n2**Morning*T*eb\n2**Morning*T*ec\n",
+       "2:1: error: line kind 1 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+       "lacks kinds 2, 3, 4 and 5\n",
+       1},
       {"every error of the file, one each", "7\n" + kClean + "5\n5\n" + kClean,
        "1:1: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
        // Which puzzle is left over at the end rests on the mends, no gap proving it.
