@@ -28,6 +28,7 @@ struct Check {
   Pairing pairing{};
   Recovery recovery{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
+  unsigned long lastGap{};  // the last gap's line
   unsigned char returnJoins{};  // the line read joins lines where reading dropped carriage returns, as Meant has it
   int swapTo{-1};        // a line of this kind to come is of kind `swapAs`, by a mend that swaps two
   int swapAs{-1};
@@ -105,9 +106,18 @@ inline __attribute__((always_inline)) void Take(Check& c, int kind, const char* 
   if (complete) Store(c, at);
 }
 
-void Gap(Check& c) {
+void Gap(Check& c, unsigned long line) {
   c.gapBefore = true;
+  c.lastGap = line;
   PairGap(c.pairing);
+}
+
+// The kinds collected after the last gap, where lines came before it too.
+unsigned SinceGap(const Check& c) {
+  const Collecting& k = c.puzzle.kinds;
+  unsigned since = 0;
+  for (int i = 0; i < kKinds; ++i) since |= Has(k, i) && k.line[i] > c.lastGap ? 1u << i : 0u;
+  return since == Have(k) ? 0 : since;
 }
 
 void Begin(Check& c, const At& at, const char* text, std::size_t length, int kind, bool fits, const Meant& meant) {
@@ -126,7 +136,8 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
                     !p.seenLine,
                     kind >= 0 && Has(c.puzzle.kinds, kind) && p.closed == 1 && p.first.lines == 1 &&
                         p.first.start == c.puzzle.kinds.line[kind],
-                    meant};
+                    meant,
+                    SinceGap(c)};
   if (BeginRecovery(c.recovery, c.puzzle, e, p.havePattern ? p.pattern : nullptr)) Commit(c, false);
 }
 
@@ -174,7 +185,7 @@ void Line(Check& c, const Held& h, const char* text, bool reading) {
   if (c.recovery.active) {
     Hold(c, h);
   } else if (h.gap) {
-    Gap(c);
+    Gap(c, h.line);
   } else if (c.sorted >= 0) {
     // A line of the sorted run: its puzzle is not known. Its own errors and
     // warnings are VelmoDB's still, in their order.
@@ -236,6 +247,29 @@ void SetAside(Mending& m) {
   std::memset(&m.c.puzzle, 0, sizeof m.c.puzzle);
   // Its place is the mend's reading: it is not compared for duplicates, nor reported incomplete.
   m.c.puzzle.damaged = true;
+}
+
+// The puzzle collected ends at the last gap: stored as it stood there, and
+// its lines after it, their texts as placed, begin the next.
+void CloseAtGap(Mending& m) {
+  Collection& p = m.c.puzzle;
+  Collection next{};
+  next.start = ~0ul;
+  for (int k = 0; k < kKinds; ++k) {
+    if (!(m.c.recovery.sinceGap & (1u << k))) continue;
+    const std::size_t row = kRowSize * static_cast<std::size_t>(k);
+    Arrive(next.kinds, k, p.kinds.line[k]);
+    next.kindLength[k] = p.kindLength[k];
+    next.start = p.kinds.line[k] < next.start ? p.kinds.line[k] : next.start;
+    std::memcpy(next.record + row, p.record + row, kRowSize);
+    std::memset(p.record + row, 0, kRowSize);
+    Leave(p.kinds, k);
+  }
+  next.damaged = p.damaged;
+  p.damaged = true;
+  PairRestart(m.c.pairing);
+  Store(m.c, m.at);
+  m.c.puzzle = next;
 }
 
 void CloseCollected(Mending& m) {

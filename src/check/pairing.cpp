@@ -230,6 +230,12 @@ void PairStored(Pairing& p, const Collection& c, unsigned long last) {
   if (!c.damaged) Ordered(p, c);
 }
 
+void PairRestart(Pairing& p) {
+  p.block.inStep = true;
+  p.block.carried = 0;
+  p.restored = true;
+}
+
 void PairUnknown(Pairing& p) {
   p.irregular = true;
   p.rotation.active = false;

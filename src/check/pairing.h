@@ -94,6 +94,10 @@ void PairRestore(Pairing& p, unsigned restored);
 // nothing read before them proves how VelmoDB pairs.
 void PairUnknown(Pairing& p);
 
+// The block being read entered in step, by a mend that ended the puzzle
+// collected before it.
+void PairRestart(Pairing& p);
+
 // The puzzle collected is complete and stored; `last` its last line.
 void PairStored(Pairing& p, const Collection& c, unsigned long last);
 

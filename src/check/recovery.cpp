@@ -27,7 +27,7 @@ constexpr Costs kCost{.error = 4, .inOrder = 1, .atGap = 1, .noneLeft = 3, .tidy
 
 // Each kind of mend's steps, as ApplyMend makes them, a row a MendKind.
 struct Steps {
-  bool closes = false, nests = false, dropsFirst = false, rekinds = false, swaps = false,
+  bool closesAtGap = false, closes = false, nests = false, dropsFirst = false, rekinds = false, swaps = false,
        drops = false, asWritten = false;
 };
 constexpr Steps kSteps[] = {
@@ -39,18 +39,19 @@ constexpr Steps kSteps[] = {
     /* kNest */ {.nests = true, .asWritten = true},
     /* kDropFirst */ {.dropsFirst = true, .asWritten = true},
     /* kSwap */ {.rekinds = true, .swaps = true, .asWritten = true},
+    /* kCloseAtGap */ {.closesAtGap = true, .asWritten = true},
 };
-static_assert(sizeof kSteps / sizeof kSteps[0] == static_cast<int>(MendKind::kSwap) + 1, "a row a kind of mend");
+static_assert(sizeof kSteps / sizeof kSteps[0] == static_cast<int>(MendKind::kCloseAtGap) + 1, "a row a kind of mend");
 
 void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char textAt = 1) {
   // For a split, `to` is the kind of the line's second part.
   // Each mend once: its kind and the kind it reads another line as, 0 to 5 each.
   const unsigned key = static_cast<unsigned>(how) * 36 + static_cast<unsigned>(kind + 1) * 6 + static_cast<unsigned>(to + 1);
-  static_assert(8 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
+  static_assert(9 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
   if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
   r.listed[key / 64] |= 1ull << (key % 64);
   const Steps& s = kSteps[static_cast<int>(how)];
-  r.candidate[r.mends++].mend = {.how = how, .closes = s.closes, .nests = s.nests, .dropsFirst = s.dropsFirst,
+  r.candidate[r.mends++].mend = {.how = how, .closesAtGap = s.closesAtGap, .closes = s.closes, .nests = s.nests, .dropsFirst = s.dropsFirst,
                                  .to = s.rekinds ? to : -1, .kind = s.drops ? -1 : kind, .asWritten = s.asWritten,
                                  .placed = placed, .textAt = textAt, .swaps = s.swaps, .thens = 0, .then = {}};
 }
@@ -143,7 +144,11 @@ bool NearItsKind(const Collection& c, const ErrorLine& e) {
 // that brings a corner warning, or takes one away, a little.
 int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   int score = 0;
-  if (m.how == MendKind::kCloseFirst) score -= kCost.error * (4 - Lines(c.kinds));  // each line more than one left out
+  // Each line more than one left out.
+  if (m.how == MendKind::kCloseFirst) score -= kCost.error * (4 - Lines(c.kinds));
+  if (m.how == MendKind::kCloseAtGap) {
+    score -= kCost.error * (4 - Lines(c.kinds) + __builtin_popcount(e.sinceGap));
+  }
   const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
     if (Cornered(m.kind, read)) score -= kCost.tidy;
@@ -189,6 +194,15 @@ struct Starting {
 };
 
 void CloseCollected(Starting& s) { StartAnew(s.m); }
+
+void CloseAtGap(Starting& s) {
+  StartAnew(s.m);
+  unsigned char order[kKinds];
+  for (int i = 0, n = Order(s.r.partial, order); i < n; ++i) {
+    if (s.r.sinceGap & (1u << order[i])) Arrive(s.m.kinds, order[i], s.r.partial.line[order[i]]);
+  }
+  s.m.carried = true;
+}
 
 void DropEarlier(Starting& s, int kind) { Leave(s.m.kinds, kind); }
 
@@ -272,6 +286,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   r.havePattern = pattern != nullptr;
   if (pattern) std::memcpy(r.pattern, pattern, sizeof r.pattern);
   r.partial = c.kinds;
+  r.sinceGap = line.sinceGap;
   r.gapsSeparate = line.gapsSeparate;
   r.errorLine = line.line;
   r.errorLead = line.lead;
@@ -327,6 +342,10 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     retyped();
     for (int k = 0; k < kKinds; ++k) {
       if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
+    }
+    // Its first line before the last gap, which lines follow: a puzzle short of lines there.
+    if (e.sinceGap != 0 && e.sinceGap != have && !(e.sinceGap & (1u << e.kind))) {
+      Add(r, MendKind::kCloseAtGap, e.kind, -1, e.fits);
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
     Add(r, MendKind::kDropFirst, e.kind, -1, e.fits);

@@ -543,6 +543,9 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
                                             "4**************\n5Cat bbbbb\n" + puzzle("c", "12345"),
        "", 0},
       {"the order changes for good", a + b + puzzle("c", "51234") + puzzle("d", "51234") + puzzle("e", "51234"), "", 0},
+      {"rows 1 and 5 of the second of four left out, blank lines between: the puzzle ends at the gap",
+       a + "\n" + puzzle("bbbbb", "234") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "12345"),
+       "12:1: error: line kind 2 came twice before its puzzle was complete (first on line 7)\n", 1},
       {"row 1 of the second of four left out, blank lines between",
        a + "\n" + puzzle("bbbbb", "2345") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "12345"),
        "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
