@@ -370,7 +370,7 @@ void Read(Check& c, LineVerdict verdict, const char* text, std::size_t length, s
   const bool held = c.recovery.active;
   if (h.error && held) {
     const Meant meant = LineMeant(nullptr, kind, text, length);
-    h.stands = meant.proof == Proof::kLookAlike || meant.proof == Proof::kBefore ? meant.kind : kind;
+    h.stands = meant.proof != Proof::kNone ? meant.kind : kind;
     for (int i = 1; meant.proof == Proof::kJoined && i < meant.parts; ++i) {
       if (meant.kinds[i] >= 0) h.then[h.thens++] = meant.kinds[i];
     }

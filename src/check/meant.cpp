@@ -134,6 +134,43 @@ std::size_t MarksBefore(const unsigned char* u, std::size_t length) {
   return i;
 }
 
+// A line as a spreadsheet or a web page gives it: in double quotes, its
+// digit and text in two columns (a ',', ';' or tab between them), or a tab
+// between each two of its cells, as a table is copied.
+Meant Exported(const Collecting& c, int kind, const char* text, std::size_t length) {
+  if (length < 3 || length > kReadable) return kNothingMeant;
+  if (kind < 0 && text[0] == '"' && text[length - 1] == '"') {
+    // A quote inside is written twice.
+    std::size_t doubled = 0;
+    for (std::size_t i = 1; i + 1 < length; ++i) {
+      if (text[i] != '"') continue;
+      if (text[i + 1] != '"' || i + 2 == length) return kNothingMeant;
+      ++doubled, ++i;
+    }
+    const int meant = text[1] - '1';
+    if (meant < 0 || meant >= kLineKinds || !Takes(c, meant, text + 1, length - 2 - doubled)) return kNothingMeant;
+    Meant m{Proof::kQuoted, meant, 2, -1, 0};
+    m.then = static_cast<int>(doubled);
+    return m;
+  }
+  if (kind < 0) return kNothingMeant;
+  // The separator after the digit deleted, or every tab.
+  for (const bool separated : {true, false}) {
+    if (separated && text[1] != ',' && text[1] != ';' && text[1] != '\t') continue;
+    char line[kReadable];
+    std::size_t n = 1;
+    line[0] = text[0];
+    for (std::size_t i = 1 + separated; i < length; ++i) {
+      if (text[i] != '\t' || separated) line[n++] = text[i];
+    }
+    if (n == length || !Takes(c, kind, line, n)) continue;
+    Meant m{separated ? Proof::kSeparated : Proof::kTabbed, kind, 2, -1, 0};
+    m.then = text[1];
+    return m;
+  }
+  return kNothingMeant;
+}
+
 // A kind digit typed as another character, or bytes before it.
 Meant Retyped(const Collecting& c, int kind, const char* text, std::size_t length) {
   const auto* u = reinterpret_cast<const unsigned char*>(text);
@@ -218,22 +255,35 @@ Meant LineMeant(const Collecting* c, int kind, const char* text, std::size_t len
   const Collecting& before = c ? *c : none;
   // A list number before the digit reads as a line of its own kind first.
   const Meant retyped = Retyped(before, kind, text, length);
-  return kind < 0 || retyped.proof != Proof::kNone ? retyped : Joined(before, kind, text, length);
+  if (retyped.proof != Proof::kNone) return retyped;
+  const Meant exported = Exported(before, kind, text, length);
+  return kind < 0 || exported.proof != Proof::kNone ? exported : Joined(before, kind, text, length);
 }
 
 void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, const Meant& m) {
   char what[16];
   if (m.kind == static_cast<int>(kCategoryRow)) std::snprintf(what, sizeof what, "the category");
   else std::snprintf(what, sizeof what, "row %d", m.kind + 1);
+  const auto first = static_cast<unsigned char>(text[0]);
+  // VelmoDB's error: the line is of no kind, or of the wrong length for its digit's.
+  char error[128];
+  const std::size_t lengthAt = lead + 2 + (length - 1 < kCells ? length - 1 : kCells);
+  if (first < '1' || first > '5') {
+    if (first > 0x20 && first < 0x7F) std::snprintf(error, sizeof error, "'%c'", first);
+    else std::snprintf(error, sizeof error, "byte 0x%02X", unsigned{first});
+    std::strcat(error, " is not a line kind: puzzle lines start with 1 to 5, comments with //; ");
+  } else if (first - '1' < static_cast<int>(kBoardRows)) {
+    std::snprintf(error, sizeof error, "row %c has %zu cells; a row needs exactly %zu: ", first, length - 1, kCells);
+  } else {
+    std::snprintf(error, sizeof error, "category has %zu characters; at most %zu: ", length - 1, kCategoryMax);
+  }
+  const bool noKind = first < '1' || first > '5';
+  const std::size_t column = noKind ? lead + 1 : lengthAt;
   if (m.proof == Proof::kLookAlike || m.proof == Proof::kBefore) {
-    const auto first = static_cast<unsigned char>(text[0]);
     // Bytes before the digit are deleted; a character typed for it is typed as the digit.
     const char digit[2] = {static_cast<char>('1' + m.kind), '\0'};
     const bool before = m.proof == Proof::kBefore;
     const Fix fix = before ? LineFix(v, lead, lead + m.at - 1, "") : LineFix(v, lead, lead + m.at, digit);
-    char typed[24];
-    if (first > 0x20 && first < 0x7F) std::snprintf(typed, sizeof typed, "'%c'", first);
-    else std::snprintf(typed, sizeof typed, "byte 0x%02X", unsigned{first});
     char said[160];
     if (m.how == Typed::kFullWidth) {
       std::snprintf(said, sizeof said, "it begins a full-width %d, which looks like %s's digit (type the digit)",
@@ -247,6 +297,10 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
       std::snprintf(said, sizeof said,
                     "a French keyboard types it on the key of %s's digit %d without shift (type the digit)", what,
                     m.kind + 1);
+    } else if (!noKind) {
+      // A list number: VelmoDB reads its first digit as the line's kind.
+      std::snprintf(said, sizeof said, "the line begins with a list number, %zu bytes before %s's digit (delete them)",
+                    m.at - 1, what);
     } else if ((first == 0xC2 || first == 0xA0) && m.at - 1 <= 2) {
       std::snprintf(said, sizeof said, "it %s a no-break space before %s's digit (delete it)",
                     first == 0xC2 ? "begins" : "is", what);
@@ -256,46 +310,59 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
       std::snprintf(said, sizeof said, "it begins %zu bytes that stand before %s's digit (delete them)", m.at - 1,
                     what);
     }
-    if (first < '1' || first > '5') {
-      SayFixed(v, fix, Severity::kError, lead + 1, "%s is not a line kind: puzzle lines start with 1 to 5, comments "
-               "with //; %s", typed, said);
-    } else if (first - '1' < static_cast<int>(kBoardRows)) {
-      // A list number: VelmoDB reads its first digit as the line's kind.
-      SayFixed(v, fix, Severity::kError, lead + 1 + (length - 1 < kCells ? length : kCells + 1),
-               "row %c has %zu cells; a row needs exactly %zu: the line begins with a list number, %zu bytes before "
-               "%s's digit (delete them)", first, length - 1, kCells, m.at - 1, what);
+    SayFixed(v, fix, Severity::kError, column, "%s%s", error, said);
+    return;
+  }
+  if (m.proof == Proof::kQuoted) {
+    // The quotes about it deleted, and the first of each quote written twice inside.
+    Fix fix{Applicability::kMachineApplicable, 0, {}};
+    bool whole = v.shown != nullptr;
+    const auto cut = [&](std::size_t at) {
+      const Fix one = LineFix(v, lead + at, lead + at + 1, "");
+      whole = whole && one.edits > 0 && fix.edits < sizeof fix.edit / sizeof fix.edit[0];
+      if (whole) fix.edit[fix.edits++] = one.edit[0];
+    };
+    cut(0);
+    for (std::size_t i = 1; whole && i + 1 < length; ++i) {
+      if (v.shown[lead + i] == '"') cut(i++);
+    }
+    cut(length - 1);
+    if (!whole) fix.edits = 0;
+    SayFixed(v, fix, Severity::kError, column, "%sit quotes %s's line, as a spreadsheet saves a field (delete the "
+             "quotes%s)", error, what, m.then > 0 ? ", and one of each quote written twice in it" : "");
+    return;
+  }
+  if (m.proof == Proof::kSeparated || m.proof == Proof::kTabbed) {
+    char sep[8] = "a tab";
+    if (m.then != '\t') std::snprintf(sep, sizeof sep, "'%c'", m.then);
+    if (m.proof == Proof::kSeparated) {
+      SayFixed(v, LineFix(v, lead + 1, lead + 2, ""), Severity::kError, column,
+               "%s%s stands after its digit, as a spreadsheet saves the digit and the text in two columns (delete "
+               "it)", error, sep);
     } else {
-      SayFixed(v, fix, Severity::kError, lead + 2 + kCategoryMax,
-               "category has %zu characters; at most %zu: the line begins with a list number, %zu bytes before %s's "
-               "digit (delete them)", length - 1, kCategoryMax, m.at - 1, what);
+      Say(v, Severity::kError, column, "%sa tab stands between its cells, as a web page's table is copied (delete the "
+          "tabs)", error);
     }
     return;
   }
+  // Lines joined: VelmoDB's error is the first one's length.
+  error[std::strlen(error) - 2] = '\0';
   char second[16];
   if (m.then < 0) std::snprintf(second, sizeof second, "a comment");
   else if (m.then == static_cast<int>(kCategoryRow)) std::snprintf(second, sizeof second, "the category");
   else std::snprintf(second, sizeof second, "row %d", m.then + 1);
-  const std::size_t column = lead + m.at + 1;
-  char lengthText[96];  // room for the widest numbers
-  if (m.kind < static_cast<int>(kBoardRows)) {
-    std::snprintf(lengthText, sizeof lengthText, "row %d has %zu cells; a row needs exactly %zu", m.kind + 1,
-                  length - 1, kCells);
-  } else {
-    std::snprintf(lengthText, sizeof lengthText, "category has %zu characters; at most %zu", length - 1,
-                  kCategoryMax);
-  }
+  const std::size_t begins = lead + m.at + 1;
   if (m.parts > 2) {
-    SayJoined(v, lead, lengthText, what, m,
-              lead + 2 + (m.kind < static_cast<int>(kBoardRows) && length - 1 < kCells ? length - 1 : kCells));
+    SayJoined(v, lead, error, what, m, lengthAt);
     return;
   }
   if (m.afterReturn) {
     // The carriage return that joins them becomes the line feed.
     const Fix fix = v.returnAt == lead + m.at ? ReturnFix(v, "\n") : Fix{};
-    SayFixed(v, fix, Severity::kError, column,
+    SayFixed(v, fix, Severity::kError, begins,
         "%s: it is %s joined to %s, which begins here, after a carriage return that VelmoDB drops: lines end at "
         "line feeds only (put a line feed there)",
-        lengthText, what, second);
+        error, what, second);
     return;
   }
   // A word processor's line or page break, which VelmoDB does not read as
@@ -306,14 +373,13 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
     if (v.shown[from - 1] == '\v' || v.shown[from - 1] == '\f') breaks = v.shown[from - 1];
   }
   if (breaks) {
-    SayFixed(v, LineFix(v, from, lead + m.at, "\n"), Severity::kError,
-        lead + 2 + (length - 1 < kCells ? length - 1 : kCells),
+    SayFixed(v, LineFix(v, from, lead + m.at, "\n"), Severity::kError, lengthAt,
         "%s: it is %s joined to %s by a %s, which VelmoDB does not read as a line end (put a line feed in its "
-        "place)", lengthText, what, second, breaks == '\v' ? "vertical tab (a line break)" : "form feed (a page break)");
+        "place)", error, what, second, breaks == '\v' ? "vertical tab (a line break)" : "form feed (a page break)");
     return;
   }
-  SayFixed(v, LineFix(v, lead + m.at, lead + m.at, "\n"), Severity::kError, column,
-           "%s: it is %s joined to %s, which begins here (break the line before it)", lengthText, what, second);
+  SayFixed(v, LineFix(v, lead + m.at, lead + m.at, "\n"), Severity::kError, begins,
+           "%s: it is %s joined to %s, which begins here (break the line before it)", error, what, second);
 }
 
 }  // namespace velmo

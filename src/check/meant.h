@@ -7,7 +7,9 @@
 //     full-width digit, a letter l or I for row 1's 1), or the digit's key
 //     with shift held, or on a French keyboard;
 //   - bytes before the kind digit: a list's number or bullet, a page or
-//     line break, a control byte, a no-break space.
+//     line break, a control byte, a no-break space;
+//   - a line as a spreadsheet or a web page exports it: in quotes, a
+//     separator after its digit, or a tab between each two cells.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +19,7 @@
 
 namespace velmo {
 
-enum class Proof : unsigned char { kNone, kJoined, kLookAlike, kBefore };
+enum class Proof : unsigned char { kNone, kJoined, kLookAlike, kBefore, kQuoted, kSeparated, kTabbed };
 
 // What was typed for a look-alike's digit.
 enum class Typed : unsigned char { kNone, kLookAlike, kFullWidth, kShifted, kFrench };
@@ -31,7 +33,7 @@ struct Meant {
   // joined: where the second line begins; else where the text after the
   // digit begins: bytes [0, at) are typed for the digit, or [0, at - 1) before it
   std::size_t at;
-  int then;        // joined: the second line's kind, -1 for a comment
+  int then;        // joined: the second line's kind, -1 for a comment; separated: the separator
   // joined: bit i - 1 set where a carriage return that reading drops stood before line i
   unsigned char afterReturn;
   Typed how = Typed::kNone;

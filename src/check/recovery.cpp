@@ -315,7 +315,11 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
       for (int i = 1; i < e.meant.parts; ++i) {
         if (e.meant.kinds[i] >= 0) m.then[m.thens++] = e.meant.kinds[i];
       }
-    } else Add(r, MendKind::kTake, e.meant.kind, -1, true, static_cast<unsigned char>(e.meant.at));
+    } else {
+      // Quotes and tabs stand among the text: not placed.
+      const bool placed = e.meant.proof != Proof::kQuoted && e.meant.proof != Proof::kTabbed;
+      Add(r, MendKind::kTake, e.meant.kind, -1, placed, static_cast<unsigned char>(e.meant.at));
+    }
     Start(r, r.candidate[0], c, e, twinBefore);
     return true;
   }

@@ -468,6 +468,17 @@ TEST_P(OneMistake, OneDiagnostic) {
        "102:16: error: row 2 has 51 cells; a row needs exactly 14: it is 4 lines joined, row 2, then row 3, row 4 "
        "and the category, with carriage returns between them that VelmoDB drops: lines end at line feeds only (put a "
        "line feed before each)\n"},
+      {"row 2 copied from a web page's table, a tab between its cells",
+       [](Lines p) {
+         std::string& row = Kind(p, '2');
+         std::string tabbed(1, row[0]);
+         for (std::size_t i = 1; i < row.size(); ++i) tabbed += std::string("\t") + row[i];
+         row = tabbed;
+         return p;
+       },
+       // Its 16th byte, where a row of 14 cells would end, as editors count it.
+       "102:58: error: row 2 has 28 cells; a row needs exactly 14: a tab stands between its cells, as a web page's "
+       "table is copied (delete the tabs)\n"},
       {"a puzzle pasted inside another, after its first line",
        [](Lines p) {
          // Another puzzle's lines in the same order of kinds.
