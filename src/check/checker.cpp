@@ -28,7 +28,6 @@ struct Check {
   Pairing pairing{};
   Recovery recovery{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
-  unsigned long lastGap{};  // the last gap's line
   unsigned char returnJoins{};  // the line read joins lines where reading dropped carriage returns, as Meant has it
   int swapTo{-1};        // a line of this kind to come is of kind `swapAs`, by a mend that swaps two
   int swapAs{-1};
@@ -98,6 +97,7 @@ inline __attribute__((always_inline)) void Take(Check& c, int kind, const char* 
   const int collected = Lines(p.kinds);
   PairLine(c.pairing, kind, at.line, collected);
   if (collected == 0) p.start = at.line;
+  else if (c.gapBefore) p.gapped |= static_cast<unsigned char>(1u << kind);
   const bool complete = Arrive(p.kinds, kind, at.line);
   p.kindLength[kind] = static_cast<unsigned char>(length);
   if (text) PlaceLine(p.record, kind, text, length);
@@ -106,18 +106,9 @@ inline __attribute__((always_inline)) void Take(Check& c, int kind, const char* 
   if (complete) Store(c, at);
 }
 
-void Gap(Check& c, unsigned long line) {
+void Gap(Check& c) {
   c.gapBefore = true;
-  c.lastGap = line;
   PairGap(c.pairing);
-}
-
-// The kinds collected after the last gap, where lines came before it too.
-unsigned SinceGap(const Check& c) {
-  const Collecting& k = c.puzzle.kinds;
-  unsigned since = 0;
-  for (int i = 0; i < kKinds; ++i) since |= Has(k, i) && k.line[i] > c.lastGap ? 1u << i : 0u;
-  return since == Have(k) ? 0 : since;
 }
 
 void Begin(Check& c, const At& at, const char* text, std::size_t length, int kind, bool fits, const Meant& meant) {
@@ -136,8 +127,7 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
                     !p.seenLine,
                     kind >= 0 && Has(c.puzzle.kinds, kind) && p.closed == 1 && p.first.lines == 1 &&
                         p.first.start == c.puzzle.kinds.line[kind],
-                    meant,
-                    SinceGap(c)};
+                    meant};
   if (BeginRecovery(c.recovery, c.puzzle, e, p.havePattern ? p.pattern : nullptr)) Commit(c, false);
 }
 
@@ -185,7 +175,7 @@ void Line(Check& c, const Held& h, const char* text, bool reading) {
   if (c.recovery.active) {
     Hold(c, h);
   } else if (h.gap) {
-    Gap(c, h.line);
+    Gap(c);
   } else if (c.sorted >= 0) {
     // A line of the sorted run: its puzzle is not known. Its own errors and
     // warnings are VelmoDB's still, in their order.
@@ -251,20 +241,21 @@ void SetAside(Mending& m) {
 
 // The puzzle collected ends at the last gap: stored as it stood there, and
 // its lines after it, their texts as placed, begin the next.
-void CloseAtGap(Mending& m) {
+void CloseAtGap(Mending& m, int from) {
   Collection& p = m.c.puzzle;
   Collection next{};
-  next.start = ~0ul;
+  next.start = p.kinds.line[from];
+  const unsigned moved = From(p.kinds, from);
   for (int k = 0; k < kKinds; ++k) {
-    if (!(m.c.recovery.sinceGap & (1u << k))) continue;
+    if (!(moved & (1u << k))) continue;
     const std::size_t row = kRowSize * static_cast<std::size_t>(k);
     Arrive(next.kinds, k, p.kinds.line[k]);
     next.kindLength[k] = p.kindLength[k];
-    next.start = p.kinds.line[k] < next.start ? p.kinds.line[k] : next.start;
     std::memcpy(next.record + row, p.record + row, kRowSize);
     std::memset(p.record + row, 0, kRowSize);
     Leave(p.kinds, k);
   }
+  next.gapped = static_cast<unsigned char>(p.gapped & moved & ~(1u << from));
   next.damaged = p.damaged;
   p.damaged = true;
   PairRestart(m.c.pairing);

@@ -51,7 +51,8 @@ void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char
   if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
   r.listed[key / 64] |= 1ull << (key % 64);
   const Steps& s = kSteps[static_cast<int>(how)];
-  r.candidate[r.mends++].mend = {.how = how, .closesAtGap = s.closesAtGap, .closes = s.closes, .nests = s.nests, .dropsFirst = s.dropsFirst,
+  r.candidate[r.mends++].mend = {.how = how, .endsBefore = s.closesAtGap ? to : -1, .closes = s.closes,
+                                 .nests = s.nests, .dropsFirst = s.dropsFirst,
                                  .to = s.rekinds ? to : -1, .kind = s.drops ? -1 : kind, .asWritten = s.asWritten,
                                  .placed = placed, .textAt = textAt, .swaps = s.swaps, .thens = 0, .then = {}};
 }
@@ -147,7 +148,7 @@ int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefor
   // Each line more than one left out.
   if (m.how == MendKind::kCloseFirst) score -= kCost.error * (4 - Lines(c.kinds));
   if (m.how == MendKind::kCloseAtGap) {
-    score -= kCost.error * (4 - Lines(c.kinds) + __builtin_popcount(e.sinceGap));
+    score -= kCost.error * (4 - Lines(c.kinds) + __builtin_popcount(From(c.kinds, m.endsBefore)));
   }
   const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
@@ -195,11 +196,12 @@ struct Starting {
 
 void CloseCollected(Starting& s) { StartAnew(s.m); }
 
-void CloseAtGap(Starting& s) {
+void CloseAtGap(Starting& s, int from) {
   StartAnew(s.m);
+  const unsigned next = From(s.r.partial, from);
   unsigned char order[kKinds];
   for (int i = 0, n = Order(s.r.partial, order); i < n; ++i) {
-    if (s.r.sinceGap & (1u << order[i])) Arrive(s.m.kinds, order[i], s.r.partial.line[order[i]]);
+    if (next & (1u << order[i])) Arrive(s.m.kinds, order[i], s.r.partial.line[order[i]]);
   }
   s.m.carried = true;
 }
@@ -286,7 +288,6 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   r.havePattern = pattern != nullptr;
   if (pattern) std::memcpy(r.pattern, pattern, sizeof r.pattern);
   r.partial = c.kinds;
-  r.sinceGap = line.sinceGap;
   r.gapsSeparate = line.gapsSeparate;
   r.errorLine = line.line;
   r.errorLead = line.lead;
@@ -347,9 +348,10 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     for (int k = 0; k < kKinds; ++k) {
       if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
     }
-    // Its first line before the last gap, which lines follow: a puzzle short of lines there.
-    if (e.sinceGap != 0 && e.sinceGap != have && !(e.sinceGap & (1u << e.kind))) {
-      Add(r, MendKind::kCloseAtGap, e.kind, -1, e.fits);
+    // Its first line before a gap, which lines follow: a puzzle short of lines there.
+    for (int k = 0; k < kKinds; ++k) {
+      if (!(c.gapped & (1u << k)) || !Has(c.kinds, k) || (From(c.kinds, k) & (1u << e.kind))) continue;
+      Add(r, MendKind::kCloseAtGap, e.kind, k, e.fits);
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
     Add(r, MendKind::kDropFirst, e.kind, -1, e.fits);

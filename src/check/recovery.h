@@ -26,14 +26,14 @@ enum class MendKind : unsigned char {
   kNest,        // the line, of `kind`, begins a puzzle written inside the one collected, which goes on once it is complete
   kDropFirst,   // the earlier line of `kind` does not belong, and this line is of `kind`
   kSwap,        // as kRekind, the earlier line swapped with the next line of kind `to`, which is of `kind`
-  kCloseAtGap,  // lines are missing before the last gap: its puzzle ends there, and the lines after it begin the next
+  kCloseAtGap,  // lines are missing before a gap: its puzzle ends there, and its lines after it begin the next
 };
 
 // A mend: the mistake it supposes, which the weighing reads, and what it
 // does to the puzzle being collected, which ApplyMend does in this order.
 struct Mend {
   MendKind how;
-  bool closesAtGap;  // the puzzle collected is stored as it stood at the last gap, its lines after it the next's
+  int endsBefore;  // the puzzle collected is stored as it stood at the gap before its line of this kind; -1 for none
   bool closes;     // the puzzle collected is stored as it is, its lines missing
   bool nests;      // ... or set aside until the puzzle the line begins is complete
   bool dropsFirst;  // its line of `kind` is taken out
@@ -51,7 +51,7 @@ struct Mend {
 // while the mends are weighed: `P` says what each step is to it.
 template <class P>
 void ApplyMend(P& p, const Mend& m) {
-  if (m.closesAtGap) CloseAtGap(p);
+  if (m.endsBefore >= 0) CloseAtGap(p, m.endsBefore);
   if (m.closes) CloseCollected(p);
   if (m.nests) SetAside(p);
   if (m.dropsFirst) DropEarlier(p, m.kind);
@@ -91,7 +91,6 @@ struct ErrorLine {
   bool beforeAll;     // no puzzle line came before it
   bool firstAlone;    // the earlier line of its kind is the file's first puzzle line, a gap after it alone
   Meant meant;        // what its text proves its author meant, as its puzzle stands
-  unsigned sinceGap;  // the kinds collected after the last gap, where lines came before it too
 };
 
 constexpr int kLookahead = 32;
@@ -130,7 +129,6 @@ struct Recovery {
   unsigned char pattern[5];  // the file's order of kinds
   bool havePattern;
   Collecting partial;  // the kinds collected before the error
-  unsigned sinceGap;   // ... of them after the last gap
   bool gapsSeparate;
   // The line in error: where it is, and its trimmed text, with 16 readable
   // bytes after the digit, for the mend chosen to place.

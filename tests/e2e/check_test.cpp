@@ -557,6 +557,11 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
       {"rows 1 and 5 of the second of four left out, blank lines between: the puzzle ends at the gap",
        a + "\n" + puzzle("bbbbb", "234") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "12345"),
        "12:1: error: line kind 2 came twice before its puzzle was complete (first on line 7)\n", 1},
+      {"rows 1 and 3 of the second left out, comment lines inside the puzzles: it ends at the gap before row 1",
+       a + "\n2****bbbbb*****\n// b\n4**************\n5Cat bbbbb\n// c\n1**************\n// c\n" +
+           puzzle("ccccc", "2345") + "\n" + puzzle("d", "12345"),
+       "14:1: error: line kind 2 came twice before its puzzle was complete (first on line 7); the puzzle begun on "
+       "line 7 lacks kind 3\n", 1},
       {"row 1 of the second of four left out, blank lines between",
        a + "\n" + puzzle("bbbbb", "2345") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "12345"),
        "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
