@@ -287,7 +287,8 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
                          p.normal > static_cast<unsigned long>(p.deviationCount);
   if (separated && SayDeviations(p, v, left, said)) return;
   const Rotation& r = p.rotation;
-  if (!said && r.active && std::memcmp(order, r.order, lines) == 0) {
+  // Past an error the order is as the mends read it, which no gap proves.
+  if (!said && r.active && std::memcmp(order, r.order, lines) == 0 && v.firstError == 0) {
     // Paired out of step from the first rotated puzzle on: a line left
     // out of the puzzle there, or written twice just before it.
     unsigned kinds = 0;
