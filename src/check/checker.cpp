@@ -40,7 +40,31 @@ struct Check {
   Indents indents{};
   std::FILE* in{};
   signed char saves{-1};  // FileSavesAsWindows1252, once asked; -1 before
+  // A comment that a lone carriage return, dropped, joins to the puzzle line
+  // after it, which VelmoDB skips with it: its warning waits for the error
+  // the line's loss leads to, which says it in its place.
+  struct Swallowed {
+    bool held;
+    int kind;
+    unsigned long line;
+    std::size_t column;
+    Fix fix;
+    std::size_t length;
+    char shown[kBufferSize];
+  } swallowed{};
 };
+
+// Says the warning of a comment that swallows a line, where no error said it.
+void SaySwallowed(Check& c) {
+  Check::Swallowed& w = c.swallowed;
+  if (!w.held) return;
+  w.held = false;
+  const Reading was = TurnTo(c.voice, w.line, w.shown, w.length);
+  Say(c.voice, Severity::kWarning, w.column,
+      "a carriage return without a line feed stood before this character and is dropped: lines end at line feeds "
+      "only");
+  TurnBack(c.voice, was);
+}
 
 void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::size_t length) {
   const auto* cells = reinterpret_cast<const unsigned char*>(text);
@@ -60,6 +84,7 @@ bool SavesAs1252(void* context) {
 void LookUpBefore(void* context) {
   auto& c = *static_cast<Check*>(context);
   LookUpPending(c.space.table, c.voice);
+  SaySwallowed(c);
 }
 
 // Where a diagnostic about a line goes: the line being read has its caret.
@@ -140,8 +165,20 @@ void Twice(Check& c, int kind, const char* text, std::size_t length, const At& a
                                       "the puzzle begun on line %lu lacks %s"
                                     : "line kind %d came twice before its puzzle was complete (first on line %lu)";
   KindsText(Lacking(p), lacking);
-  if (at.reading) Say(c.voice, Severity::kError, at.lead + 1, format, kind + 1, p.kinds.line[kind], p.start, lacking);
-  else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, format, kind + 1, p.kinds.line[kind], p.start, lacking);
+  // The line it lacks, in a comment before it: said here, with its fix.
+  Check::Swallowed& w = c.swallowed;
+  const bool swallowed = w.held && !Has(p.kinds, w.kind) && kind != w.kind;
+  const char* const why = !swallowed ? ""
+                          : begins   ? ", which stands in a comment before it after a carriage return that VelmoDB "
+                                       "drops: lines end at line feeds only (put a line feed there)"
+                                     : "; a line it lacks stands in a comment before it after a carriage return that "
+                                       "VelmoDB drops: lines end at line feeds only (put a line feed there)";
+  const Fix fix = swallowed ? w.fix : Fix{};
+  w.held = w.held && !swallowed;
+  char said[320];
+  std::snprintf(said, sizeof said, format, kind + 1, p.kinds.line[kind], p.start, lacking);
+  if (at.reading) SayFixed(c.voice, fix, Severity::kError, at.lead + 1, "%s%s", said, why);
+  else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, "%s%s", said, why);
   Begin(c, at, text, length, kind, true, kNothingMeant);
 }
 
@@ -393,6 +430,23 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   Read(c, verdict, text, length, lead, verdict == LineVerdict::kInvalidNumber ? -1 : kind);
 }
 
+// The kind of the puzzle line a comment holds at its end, which a lone
+// carriage return may have joined to it, and its column; -1 for none.
+int Swallows(const Check& c, const SourceLine& l, std::size_t& column) {
+  const char* text = l.text + l.lead;
+  if (l.trimmed < 4 || text[0] != '/' || text[1] != '/') return -1;
+  for (std::size_t at = l.trimmed > kCells + 1 ? l.trimmed - kCells - 1 : 2; at < l.trimmed; ++at) {
+    int kind;
+    if (text[at] < '1' || text[at] > '5' ||
+        TestLine(text + at, l.trimmed - at, c.puzzle.kinds.linecheck, kind) != LineVerdict::kPuzzleLine) {
+      continue;
+    }
+    column = l.lead + at + 1;
+    return kind;
+  }
+  return -1;
+}
+
 // The columns where the lines joined in a line begin, after the first; how many.
 int Joins(const Check& c, const SourceLine& l, std::size_t* joins) {
   const char* text = l.text + l.lead;
@@ -459,6 +513,7 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       c.voice.line = line + 1;
       c.voice.offset = kNoOffset;
       Settle(c, true);
+      SaySwallowed(c);
       SayCorners(c.corners, c.voice, line + 1);
       // A puzzle written inside another that is still set aside: both are the mend's reading.
       if (c.nested) c.puzzle.damaged = true;
@@ -482,8 +537,17 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     // A lone carriage return, dropped, may have joined two lines, which the line's error says.
     const DroppedBytes& d = space.dropped;
     std::size_t joins[kJoinedMost];
-    const int count = d.head < d.tail ? Joins(c, l, joins) : 0;
+    int count = d.head < d.tail ? Joins(c, l, joins) : 0;
+    const int hidden = count == 0 && d.head < d.tail ? Swallows(c, l, joins[0]) : -1;
+    count += hidden >= 0;
     c.returnJoins = CheckReading(space.dropped, c.voice, l, TextOffset(reader), joins, count);
+    if (hidden >= 0 && c.returnJoins) {
+      SaySwallowed(c);
+      Check::Swallowed& w = c.swallowed;
+      w = {true, hidden, line, joins[0], ReturnFix(c.voice, "\n"), c.voice.shownLength, {}};
+      std::memcpy(w.shown, l.text, w.length);
+      c.returnJoins = 0;
+    }
     CheckLine(c, l.text + l.lead, l.trimmed, l.lead);
   }
 }

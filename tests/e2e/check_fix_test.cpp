@@ -125,6 +125,14 @@ const std::vector<FixCase>& FixCases() {
             "and the text in two columns (delete it)",
             Edit(1, 2, "")),
        kClean},
+      {"a comment joined to row 2 by a lone carriage return: the error its loss leads to says it, with the fix",
+       "1**************\n// note\r2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n" + kClean,
+       Json(6, 1, 2, "error",
+            "line kind 1 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+            "lacks kind 2, which stands in a comment before it after a carriage return that VelmoDB drops: lines end "
+            "at line feeds only (put a line feed there)",
+            Edit(23, 24, "\\n")),
+       "1**************\n// note\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n" + kClean},
       {"a letter l for row 1's digit, indented", "  l**************\n" + kRows,
        Json(1, 3, 4, "error", "'l' " + std::string(kNotAKind) + "; it looks like row 1's digit 1 (type the digit)",
             Edit(2, 3, "1")),
