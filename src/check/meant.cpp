@@ -280,10 +280,11 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
   const bool noKind = first < '1' || first > '5';
   const std::size_t column = noKind ? lead + 1 : lengthAt;
   if (m.proof == Proof::kLookAlike || m.proof == Proof::kBefore) {
-    // Bytes before the digit are deleted; a character typed for it is typed as the digit.
+    // Bytes before the digit are deleted, with the blanks before them, a
+    // list's indent; a character typed for it is typed as the digit.
     const char digit[2] = {static_cast<char>('1' + m.kind), '\0'};
     const bool before = m.proof == Proof::kBefore;
-    const Fix fix = before ? LineFix(v, lead, lead + m.at - 1, "") : LineFix(v, lead, lead + m.at, digit);
+    const Fix fix = before ? LineFix(v, 0, lead + m.at - 1, "") : LineFix(v, lead, lead + m.at, digit);
     char said[160];
     if (m.how == Typed::kFullWidth) {
       std::snprintf(said, sizeof said, "it begins a full-width %d, which looks like %s's digit (type the digit)",
