@@ -38,6 +38,10 @@ void CloseBlock(Pairing& p) {
   }
   if (!OneLineOff(b)) {
     p.irregular = true;
+    // Not whole puzzles, each kind as often: a gap inside a puzzle.
+    bool whole = true;
+    for (unsigned char n : b.count) whole = whole && n > 0 && n == b.count[0];
+    p.gapInside = p.gapInside || !whole;
     return;
   }
   if (p.deviationCount == Pairing::kDeviationsMax) {
@@ -237,7 +241,7 @@ void PairRestart(Pairing& p) {
 }
 
 void PairUnknown(Pairing& p) {
-  p.irregular = true;
+  p.irregular = p.gapInside = true;
   p.rotation.active = false;
   p.havePattern = false;
   p.kept = 0;
@@ -307,8 +311,8 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
   const bool told = p.stored == 0 || (lastIsLeft && GapsKeepPuzzlesApart(p));
   // Past an error the puzzles are as the mends read them, VelmoDB itself
   // stopping there: a gap before the puzzle left over alone proves where
-  // it begins.
-  if (v.firstError != 0 && !lastIsLeft) return;
+  // it begins, in a file whose gaps stand between puzzles.
+  if (v.firstError != 0 && !(lastIsLeft && !p.gapInside)) return;
   char kinds[32];
   SayAt(v, left.start, 0, Severity::kWarning,
         "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it%s", left.start,

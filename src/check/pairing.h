@@ -58,6 +58,7 @@ struct Pairing {
   Block first;                // the first closed
   unsigned long outOfStep;    // blocks entered out of step
   bool irregular;             // a block neither normal nor one line off
+  bool gapInside;             // ... nor whole puzzles: a gap stood inside a puzzle
   bool gapped;                // a gap came between puzzle lines
   static constexpr int kDeviationsMax = 64;
   Block deviations[kDeviationsMax];  // blocks one line off, as closed

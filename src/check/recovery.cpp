@@ -145,11 +145,15 @@ bool NearItsKind(const Collection& c, const ErrorLine& e) {
 // that brings a corner warning, or takes one away, a little.
 int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   int score = 0;
-  // Each line more than one left out.
-  if (m.how == MendKind::kCloseFirst) score -= kCost.error * (4 - Lines(c.kinds));
-  if (m.how == MendKind::kCloseAtGap) {
-    score -= kCost.error * (4 - Lines(c.kinds) + __builtin_popcount(From(c.kinds, m.endsBefore)));
-  }
+  // Each line more than one left out. Lines left out together, which a
+  // gap shows (before the line in error, or where the file's gaps part its
+  // puzzles), are one mistake: each a little.
+  const int more = m.how == MendKind::kCloseFirst ? 4 - Lines(c.kinds)
+                   : m.how == MendKind::kCloseAtGap
+                       ? 4 - Lines(c.kinds) + __builtin_popcount(From(c.kinds, m.endsBefore))
+                       : 0;
+  const bool together = m.how == MendKind::kCloseAtGap ? e.gapsSeparate : e.afterGap;
+  score -= (together ? kCost.tidy : kCost.error) * more;
   const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
     if (Cornered(m.kind, read)) score -= kCost.tidy;
