@@ -55,7 +55,7 @@ struct Check {
 };
 
 // Says the warning of a comment that swallows a line, where no error said it.
-void SaySwallowed(Check& c) {
+__attribute__((noinline)) void SaySwallowed(Check& c) {
   Check::Swallowed& w = c.swallowed;
   if (!w.held) return;
   w.held = false;
@@ -157,7 +157,7 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
 }
 
 // A line of a kind its puzzle has: VelmoDB's error, and the mends of it.
-void Twice(Check& c, int kind, const char* text, std::size_t length, const At& at) {
+__attribute__((noinline, cold)) void Twice(Check& c, int kind, const char* text, std::size_t length, const At& at) {
   const Collection& p = c.puzzle;
   char lacking[32];
   const bool begins = c.gapBefore || kind == Anchor(c.pairing);
@@ -194,7 +194,7 @@ int Swapped(Check& c, int kind, bool take) {
 }
 
 // The error of a line in error, read or held, and what its text proves.
-Meant SayError(Check& c, const Held& h, const char* text, bool reading) {
+__attribute__((noinline, cold)) Meant SayError(Check& c, const Held& h, const char* text, bool reading) {
   Meant j = LineMeant(&c.puzzle.kinds, h.kind, text, h.length);
   j.afterReturn = j.proof == Proof::kJoined ? h.afterReturn : 0;
   if (reading) SayLineInError(c.voice, h.lead, text, h.length, h.kind, c.puzzle.kinds.linecheck, j);
@@ -208,7 +208,7 @@ Meant SayError(Check& c, const Held& h, const char* text, bool reading) {
 void Line(Check& c, const Held& h, const char* text, bool reading) {
   const At at{h.line, h.lead, reading};
   // A gap, or a line of a lower kind, ends a sorted run.
-  if (c.sorted >= 0 && !c.recovery.active && (h.gap || h.kind < c.sorted)) c.sorted = -1;
+  if (__builtin_expect(c.sorted >= 0, 0) && !c.recovery.active && (h.gap || h.kind < c.sorted)) c.sorted = -1;
   if (c.recovery.active) {
     Hold(c, h);
   } else if (h.gap) {
@@ -458,6 +458,23 @@ int Joins(const Check& c, const SourceLine& l, std::size_t* joins) {
   return m.parts - 1;
 }
 
+// What reading did to a line whose carriage returns were dropped: those
+// that join lines its error says, or a comment and the line it swallows.
+__attribute__((noinline)) unsigned char ReadReturns(Check& c, const SourceLine& l, std::uint64_t end) {
+  std::size_t joins[kJoinedMost];
+  int count = Joins(c, l, joins);
+  const int hidden = count == 0 ? Swallows(c, l, joins[0]) : -1;
+  count += hidden >= 0;
+  const unsigned char joined = CheckReading(c.space.dropped, c.voice, l, end, joins, count);
+  if (hidden < 0 || !joined) return joined;
+  SaySwallowed(c);
+  Check::Swallowed& w = c.swallowed;
+  w = {true, hidden, c.voice.line, joins[0], ReturnFix(c.voice, "\n"), c.voice.shownLength, {}};
+  std::memcpy(w.shown, l.text, w.length);
+  return 0;
+}
+
+
 }  // namespace
 
 CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Reporter& reporter) {
@@ -536,18 +553,8 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     c.voice.returnAt = kNoReturn;
     // A lone carriage return, dropped, may have joined two lines, which the line's error says.
     const DroppedBytes& d = space.dropped;
-    std::size_t joins[kJoinedMost];
-    int count = d.head < d.tail ? Joins(c, l, joins) : 0;
-    const int hidden = count == 0 && d.head < d.tail ? Swallows(c, l, joins[0]) : -1;
-    count += hidden >= 0;
-    c.returnJoins = CheckReading(space.dropped, c.voice, l, TextOffset(reader), joins, count);
-    if (hidden >= 0 && c.returnJoins) {
-      SaySwallowed(c);
-      Check::Swallowed& w = c.swallowed;
-      w = {true, hidden, line, joins[0], ReturnFix(c.voice, "\n"), c.voice.shownLength, {}};
-      std::memcpy(w.shown, l.text, w.length);
-      c.returnJoins = 0;
-    }
+    c.returnJoins = d.head < d.tail ? ReadReturns(c, l, TextOffset(reader))
+                                    : CheckReading(space.dropped, c.voice, l, TextOffset(reader), nullptr, 0);
     CheckLine(c, l.text + l.lead, l.trimmed, l.lead);
   }
 }
