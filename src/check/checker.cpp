@@ -530,11 +530,19 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       c.voice.line = line + 1;
       c.voice.offset = kNoOffset;
       Settle(c, true);
-      SaySwallowed(c);
       SayCorners(c.corners, c.voice, line + 1);
       // A puzzle written inside another that is still set aside: both are the mend's reading.
       if (c.nested) c.puzzle.damaged = true;
-      EndPairing(c.pairing, c.puzzle, c.voice);
+      // The line a comment swallowed, where the puzzle left over lacks its kind, is why.
+      Check::Swallowed& w = c.swallowed;
+      char why[160];
+      std::snprintf(why, sizeof why, "; that line stands in the comment on line %lu, after a carriage return that "
+                    "VelmoDB drops: lines end at line feeds only (put a line feed there)", w.line);
+      const bool lacks = w.held && !Has(c.puzzle.kinds, w.kind) && Lines(c.puzzle.kinds) > 0 &&
+                         w.line > c.puzzle.start && Lacking(c.puzzle) == 1u << w.kind;
+      w.held = w.held && !lacks;
+      if (!EndPairing(c.pairing, c.puzzle, c.voice, lacks ? why : nullptr)) w.held = w.held || lacks;
+      SaySwallowed(c);
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.
       CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken, RawOffset(reader),

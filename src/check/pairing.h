@@ -110,6 +110,8 @@ bool GapsKeepPuzzlesApart(const Pairing& p);
 int Anchor(const Pairing& p);
 
 // What the end of the source proves, said through `v`; `left` holds the lines left over.
-void EndPairing(Pairing& p, const Collection& left, Voice& v);
+// `why`, where not null, says why the puzzle left over lacks what it does,
+// in place of what the order or the gaps tell; true where it was said.
+bool EndPairing(Pairing& p, const Collection& left, Voice& v, const char* why = nullptr);
 
 }  // namespace velmo

@@ -354,6 +354,12 @@ TEST(VelmoCheck, Warnings) {
        "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles "
        "from there on: blank lines between puzzles show where)\n",
        1},
+      {"the last puzzle's row 2 swallowed by a comment, a lone carriage return between: the end says so",
+       kClean + "1**************\n// note\r2**Morning*Tea*\n\n3*On The Porch!\n4**************\n5Daily Rite\n",
+       "6: warning: puzzle begun on line 6 is incomplete at the end: it lacks kind 2, so VelmoDB drops it; that line "
+       "stands in the comment on line 7, after a carriage return that VelmoDB drops: lines end at line feeds only (put "
+       "a line feed there)\n",
+       0},
       {"the last puzzle twice", kClean + kClean,
        "6: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n", 0},
   };
