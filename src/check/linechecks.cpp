@@ -127,8 +127,44 @@ __attribute__((noinline, cold)) void CheckUnusualText(Voice& v, std::size_t lead
 
 }  // namespace
 
+namespace {
+
+// What a spreadsheet or a web page leaves in a category VelmoDB takes: a
+// column's separator first, or an HTML entity.
+__attribute__((noinline, cold)) void CheckExportedCategory(Voice& v, std::size_t lead, const unsigned char* text,
+                                                           std::size_t length) {
+  if (text[0] == ',' || text[0] == ';') {
+    Say(v, Severity::kWarning, lead + 2,
+        "the category begins with '%c', which VelmoDB stores as its first character; a spreadsheet puts one between "
+        "the digit and the text where it saves them in two columns", text[0]);
+    return;
+  }
+  static const char* const kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#39;", "&nbsp;"};
+  static const char kMeant[] = "&<>\"'' ";
+  for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t e = 0; text[i] == '&' && e < sizeof kEntities / sizeof kEntities[0]; ++e) {
+      const std::size_t n = std::strlen(kEntities[e]);
+      if (n > length - i || std::memcmp(text + i, kEntities[e], n) != 0) continue;
+      if (kMeant[e] == ' ') {
+        Say(v, Severity::kWarning, lead + 2 + i, "'&nbsp;' is an HTML entity, which VelmoDB stores as its 6 "
+            "characters, not as a space");
+      } else {
+        Say(v, Severity::kWarning, lead + 2 + i, "'%s' is an HTML entity, which VelmoDB stores as its %zu characters, "
+            "not as '%c'", kEntities[e], n, kMeant[e]);
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 void CheckText(Voice& v, std::size_t lead, int index, const unsigned char* text, std::size_t length) {
   if (!Printable(text, length)) CheckUnusualText(v, lead, index, text, length);
+  if (index == static_cast<int>(kCategoryRow) && length > 0 &&
+      (text[0] == ',' || text[0] == ';' || std::memchr(text, '&', length))) {
+    CheckExportedCategory(v, lead, text, length);
+  }
 }
 
 std::size_t UnmarkedCorner(std::size_t lead, int index, const unsigned char* text, unsigned char& cell) {

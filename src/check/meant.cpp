@@ -154,6 +154,24 @@ Meant Exported(const Collecting& c, int kind, const char* text, std::size_t leng
     return m;
   }
   if (kind < 0) return kNothingMeant;
+  if (std::memchr(text, '&', length)) {
+    // HTML entities, as a web page writes the characters.
+    static const char* const kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#39;", "&nbsp;"};
+    static const char kMeant[] = "&<>\"'' ";
+    char line[kReadable];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < length;) {
+      std::size_t e = 0, size = 0;
+      for (; text[i] == '&' && e < sizeof kEntities / sizeof kEntities[0]; ++e) {
+        size = std::strlen(kEntities[e]);
+        if (size <= length - i && std::memcmp(text + i, kEntities[e], size) == 0) break;
+      }
+      const bool entity = text[i] == '&' && e < sizeof kEntities / sizeof kEntities[0];
+      line[n++] = entity ? kMeant[e] : text[i];
+      i += entity ? size : 1;
+    }
+    if (n < length && Takes(c, kind, line, n)) return {Proof::kEscaped, kind, 1, -1, 0};
+  }
   // The separator after the digit deleted, or every tab.
   for (const bool separated : {true, false}) {
     if (separated && text[1] != ',' && text[1] != ';' && text[1] != '\t') continue;
@@ -331,6 +349,11 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
     if (!whole) fix.edits = 0;
     SayFixed(v, fix, Severity::kError, column, "%sit quotes %s's line, as a spreadsheet saves a field (delete the "
              "quotes%s)", error, what, m.then > 0 ? ", and one of each quote written twice in it" : "");
+    return;
+  }
+  if (m.proof == Proof::kEscaped) {
+    Say(v, Severity::kError, column, "%sits text holds HTML entities, as a web page writes characters ('&amp;' for "
+        "'&') (write the characters)", error);
     return;
   }
   if (m.proof == Proof::kSeparated || m.proof == Proof::kTabbed) {

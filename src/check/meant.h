@@ -9,7 +9,8 @@
 //   - bytes before the kind digit: a list's number or bullet, a page or
 //     line break, a control byte, a no-break space;
 //   - a line as a spreadsheet or a web page exports it: in quotes, a
-//     separator after its digit, or a tab between each two cells.
+//     separator after its digit, a tab between each two cells, or HTML
+//     entities for its characters.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,7 @@
 
 namespace velmo {
 
-enum class Proof : unsigned char { kNone, kJoined, kLookAlike, kBefore, kQuoted, kSeparated, kTabbed };
+enum class Proof : unsigned char { kNone, kJoined, kLookAlike, kBefore, kQuoted, kSeparated, kTabbed, kEscaped };
 
 // What was typed for a look-alike's digit.
 enum class Typed : unsigned char { kNone, kLookAlike, kFullWidth, kShifted, kFrench };

@@ -322,7 +322,8 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
       }
     } else {
       // Quotes and tabs stand among the text: not placed.
-      const bool placed = e.meant.proof != Proof::kQuoted && e.meant.proof != Proof::kTabbed;
+      const bool placed =
+          e.meant.proof != Proof::kQuoted && e.meant.proof != Proof::kTabbed && e.meant.proof != Proof::kEscaped;
       Add(r, MendKind::kTake, e.meant.kind, -1, placed, static_cast<unsigned char>(e.meant.at));
     }
     Start(r, r.candidate[0], c, e, twinBefore);

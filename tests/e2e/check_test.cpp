@@ -360,6 +360,13 @@ TEST(VelmoCheck, Warnings) {
        "stands in the comment on line 7, after a carriage return that VelmoDB drops: lines end at line feeds only (put "
        "a line feed there)\n",
        0},
+      {"categories as a spreadsheet or a web page leaves them: VelmoDB stores them so",
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5,Daily Ritual\n"
+       "1*a************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Q&amp;A\n",
+       "5:2: warning: the category begins with ',', which VelmoDB stores as its first character; a spreadsheet puts "
+       "one between the digit and the text where it saves them in two columns\n"
+       "10:3: warning: '&amp;' is an HTML entity, which VelmoDB stores as its 5 characters, not as '&'\n",
+       0},
       {"the last puzzle twice", kClean + kClean,
        "6: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n", 0},
   };
@@ -485,6 +492,9 @@ TEST_P(OneMistake, OneDiagnostic) {
        // Its 16th byte, where a row of 14 cells would end, as editors count it.
        "102:58: error: row 2 has 28 cells; a row needs exactly 14: a tab stands between its cells, as a web page's "
        "table is copied (delete the tabs)\n"},
+      {"row 3 with an HTML entity, as a web page writes it", [](Lines p) { Kind(p, '3').replace(5, 1, "&amp;"); return p; },
+       "103:16: error: row 3 has 18 cells; a row needs exactly 14: its text holds HTML entities, as a web page writes "
+       "characters ('&amp;' for '&') (write the characters)\n"},
       {"a puzzle pasted inside another, after its first line",
        [](Lines p) {
          // Another puzzle's lines in the same order of kinds.
