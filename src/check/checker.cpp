@@ -71,6 +71,7 @@ void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::
   unsigned char cell;
   if (const std::size_t column = UnmarkedCorner(lead, kind, cells, cell)) HoldCorner(c.corners, c.voice, column, cell);
   CheckText(c.voice, lead, kind, cells, length);
+  if (kind == static_cast<int>(kCategoryRow)) CheckCategory(c.voice, lead, cells, length);
 }
 
 void Commit(Check& c, bool atEnd);
@@ -364,6 +365,7 @@ void Commit(Check& c, bool atEnd) {
     const auto* cells = reinterpret_cast<const unsigned char*>(e.errorText + 1);
     if (const std::size_t column = UnmarkedCorner(e.errorLead, m.kind, cells, cell)) SayCorner(v, column, cell);
     CheckText(v, e.errorLead, m.kind, cells, length);
+    if (m.kind == static_cast<int>(kCategoryRow)) CheckCategory(v, e.errorLead, cells, length);
     TurnBack(v, was);
   }
   if (c.recovery.held > 0) Replay(c);
