@@ -28,9 +28,10 @@ struct Check {
   Pairing pairing{};
   Recovery recovery{};
   bool gapBefore{true};  // a gap, or the file's start, since the last puzzle line VelmoDB took
-  bool returnJoins{};    // the line read joins two lines where reading dropped a carriage return
+  unsigned char returnJoins{};  // the line read joins lines where reading dropped carriage returns, as Meant has it
   int swapTo{-1};        // a line of this kind to come is of kind `swapAs`, by a mend that swaps two
   int swapAs{-1};
+  int sorted{-1};        // the kind of the last line of a sorted run being left, -1 for none
   bool nested{};         // a puzzle written inside `outer` is being collected, by a mend
   Collection outer{};
   unsigned long completed{};
@@ -39,13 +40,38 @@ struct Check {
   Indents indents{};
   std::FILE* in{};
   signed char saves{-1};  // FileSavesAsWindows1252, once asked; -1 before
+  // A comment that a lone carriage return, dropped, joins to the puzzle line
+  // after it, which VelmoDB skips with it: its warning waits for the error
+  // the line's loss leads to, which says it in its place.
+  struct Swallowed {
+    bool held;
+    int kind;
+    unsigned long line;
+    std::size_t column;
+    Fix fix;
+    std::size_t length;
+    char shown[kBufferSize];
+  } swallowed{};
 };
+
+// Says the warning of a comment that swallows a line, where no error said it.
+__attribute__((noinline)) void SaySwallowed(Check& c) {
+  Check::Swallowed& w = c.swallowed;
+  if (!w.held) return;
+  w.held = false;
+  const Reading was = TurnTo(c.voice, w.line, w.shown, w.length);
+  Say(c.voice, Severity::kWarning, w.column,
+      "a carriage return without a line feed stood before this character and is dropped: lines end at line feeds "
+      "only");
+  TurnBack(c.voice, was);
+}
 
 void CheckLineText(Check& c, std::size_t lead, int kind, const char* text, std::size_t length) {
   const auto* cells = reinterpret_cast<const unsigned char*>(text);
   unsigned char cell;
   if (const std::size_t column = UnmarkedCorner(lead, kind, cells, cell)) HoldCorner(c.corners, c.voice, column, cell);
   CheckText(c.voice, lead, kind, cells, length);
+  if (kind == static_cast<int>(kCategoryRow)) CheckCategory(c.voice, lead, cells, length);
 }
 
 void Commit(Check& c, bool atEnd);
@@ -66,6 +92,7 @@ Repaired* RepairsAt(void* context, unsigned long line) {
 void LookUpBefore(void* context) {
   auto& c = *static_cast<Check*>(context);
   LookUpPending(c.space.table, c.voice);
+  SaySwallowed(c);
 }
 
 // Where a diagnostic about a line goes: the line being read has its caret.
@@ -103,6 +130,7 @@ inline __attribute__((always_inline)) void Take(Check& c, int kind, const char* 
   const int collected = Lines(p.kinds);
   PairLine(c.pairing, kind, at.line, collected);
   if (collected == 0) p.start = at.line;
+  else if (c.gapBefore) p.gapped |= static_cast<unsigned char>(1u << kind);
   const bool complete = Arrive(p.kinds, kind, at.line);
   p.kindLength[kind] = static_cast<unsigned char>(length);
   if (text) PlaceLine(p.record, kind, text, length);
@@ -137,7 +165,7 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
 }
 
 // A line of a kind its puzzle has: VelmoDB's error, and the mends of it.
-void Twice(Check& c, int kind, const char* text, std::size_t length, const At& at) {
+__attribute__((noinline, cold)) void Twice(Check& c, int kind, const char* text, std::size_t length, const At& at) {
   const Collection& p = c.puzzle;
   char lacking[32];
   const bool begins = c.gapBefore || kind == Anchor(c.pairing);
@@ -145,8 +173,20 @@ void Twice(Check& c, int kind, const char* text, std::size_t length, const At& a
                                       "the puzzle begun on line %lu lacks %s"
                                     : "line kind %d came twice before its puzzle was complete (first on line %lu)";
   KindsText(Lacking(p), lacking);
-  if (at.reading) Say(c.voice, Severity::kError, at.lead + 1, format, kind + 1, p.kinds.line[kind], p.start, lacking);
-  else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, format, kind + 1, p.kinds.line[kind], p.start, lacking);
+  // The line it lacks, in a comment before it: said here, with its fix.
+  Check::Swallowed& w = c.swallowed;
+  const bool swallowed = w.held && !Has(p.kinds, w.kind) && kind != w.kind;
+  const char* const why = !swallowed ? ""
+                          : begins   ? ", which stands in a comment before it after a carriage return that VelmoDB "
+                                       "drops: lines end at line feeds only (put a line feed there)"
+                                     : "; a line it lacks stands in a comment before it after a carriage return that "
+                                       "VelmoDB drops: lines end at line feeds only (put a line feed there)";
+  const Fix fix = swallowed ? w.fix : Fix{};
+  w.held = w.held && !swallowed;
+  char said[320];
+  std::snprintf(said, sizeof said, format, kind + 1, p.kinds.line[kind], p.start, lacking);
+  if (at.reading) SayFixed(c.voice, fix, Severity::kError, at.lead + 1, "%s%s", said, why);
+  else SayAt(c.voice, at.line, at.lead + 1, Severity::kError, "%s%s", said, why);
   Begin(c, at, text, length, kind, true, kNothingMeant);
 }
 
@@ -161,21 +201,34 @@ int Swapped(Check& c, int kind, bool take) {
   return Has(c.puzzle.kinds, c.swapAs) ? kind : c.swapAs;
 }
 
+// The error of a line in error, read or held, and what its text proves.
+__attribute__((noinline, cold)) Meant SayError(Check& c, const Held& h, const char* text, bool reading) {
+  Meant j = LineMeant(&c.puzzle.kinds, h.kind, text, h.length);
+  j.afterReturn = j.proof == Proof::kJoined ? h.afterReturn : 0;
+  if (reading) SayLineInError(c.voice, h.lead, text, h.length, h.kind, c.puzzle.kinds.linecheck, j);
+  else SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
+  return j;
+}
+
 // Every line, as it is read or as it was held while mends were weighed:
 // what VelmoDB does with it. `text` is the line's text: read, all of it,
 // with its digit for a puzzle line; held, as the Held keeps it.
 void Line(Check& c, const Held& h, const char* text, bool reading) {
   const At at{h.line, h.lead, reading};
+  // A gap, or a line of a lower kind, ends a sorted run.
+  if (__builtin_expect(c.sorted >= 0, 0) && !c.recovery.active && (h.gap || h.kind < c.sorted)) c.sorted = -1;
   if (c.recovery.active) {
     Hold(c, h);
   } else if (h.gap) {
     Gap(c);
+  } else if (c.sorted >= 0) {
+    // A line of the sorted run: its puzzle is not known. Its own errors and
+    // warnings are VelmoDB's still, in their order.
+    c.sorted = h.kind;
+    SayCorners(c.corners, c.voice, h.line + 1);
+    if (h.error) SayError(c, h, text, reading);
   } else if (h.error) {
-    Meant j = LineMeant(&c.puzzle.kinds, h.kind, text, h.length);
-    j.afterReturn = j.proof == Proof::kJoined && h.afterReturn;
-    if (reading) SayLineInError(c.voice, at.lead, text, h.length, h.kind, c.puzzle.kinds.linecheck, j);
-    else SayHeldError(c.errors, c.voice, h.line, c.puzzle.kinds.linecheck, j);
-    Begin(c, at, text, h.length, h.kind, false, j);
+    Begin(c, at, text, h.length, h.kind, false, SayError(c, h, text, reading));
   } else if (const int as = Swapped(c, h.kind, true); as != h.kind) {
     // Its text is the other line's, which is not known here.
     Take(c, as, nullptr, h.length, at);
@@ -203,7 +256,6 @@ struct Mending {
   At at;  // the line in error
   const char* text;  // its text as the mend reads it, null where it is not placed
   std::size_t length;
-  std::size_t rest;  // the length of its second part's text, for a mend that splits it
 };
 
 void DropEarlier(Mending& m, int kind) {
@@ -230,6 +282,30 @@ void SetAside(Mending& m) {
   std::memset(&m.c.puzzle, 0, sizeof m.c.puzzle);
   // Its place is the mend's reading: it is not compared for duplicates, nor reported incomplete.
   m.c.puzzle.damaged = true;
+}
+
+// The puzzle collected ends at the last gap: stored as it stood there, and
+// its lines after it, their texts as placed, begin the next.
+void CloseAtGap(Mending& m, int from) {
+  Collection& p = m.c.puzzle;
+  Collection next{};
+  next.start = p.kinds.line[from];
+  const unsigned moved = From(p.kinds, from);
+  for (int k = 0; k < kKinds; ++k) {
+    if (!(moved & (1u << k))) continue;
+    const std::size_t row = kRowSize * static_cast<std::size_t>(k);
+    Arrive(next.kinds, k, p.kinds.line[k]);
+    next.kindLength[k] = p.kindLength[k];
+    std::memcpy(next.record + row, p.record + row, kRowSize);
+    std::memset(p.record + row, 0, kRowSize);
+    Leave(p.kinds, k);
+  }
+  next.gapped = static_cast<unsigned char>(p.gapped & moved & ~(1u << from));
+  next.damaged = p.damaged;
+  p.damaged = true;
+  PairRestart(m.c.pairing);
+  Store(m.c, m.at);
+  m.c.puzzle = next;
 }
 
 void CloseCollected(Mending& m) {
@@ -261,16 +337,32 @@ void TakeMended(Mending& m, const Mend& mend) {
   Take(m.c, mend.kind, m.text, m.length, m.at);
 }
 
-void TakeRest(Mending& m, const Mend& mend) { Take(m.c, mend.then, nullptr, m.rest, m.at); }
+void TakeRest(Mending& m, const Mend& mend, int i) {
+  const Recovery& e = m.c.recovery;
+  Take(m.c, mend.then[i], nullptr, PartLength(e.meant, i + 1, e.errorText, e.errorLength), m.at);
+}
 
 // The chosen mend made, and the lines held meanwhile taken as VelmoDB takes them.
 void Commit(Check& c, bool atEnd) {
+  if (c.recovery.sort.sorted) {
+    // Lines sorted by an editor: one mistake, which the error names. The
+    // puzzles in them are the author's to restore, and the check goes on
+    // after them with none collected.
+    c.recovery.active = false;
+    DropCorner(c.corners, c.puzzle.kinds.line[c.recovery.errorKind]);
+    std::memset(&c.puzzle, 0, sizeof c.puzzle);
+    c.nested = false;
+    c.swapTo = -1;
+    c.sorted = c.recovery.errorKind;
+    PairUnknown(c.pairing);
+    Replay(c);
+    return;
+  }
   const Mend m = ChooseMend(c.recovery, atEnd);
   const Recovery& e = c.recovery;
   const std::size_t length =
-      m.how == MendKind::kSplit ? Trim(e.errorText, e.restAt).length - 1 : e.errorLength - m.textAt;
-  Mending mending{c,      {e.errorLine, e.errorLead, false}, m.placed ? e.errorText + m.textAt : nullptr,
-                  length, e.errorLength - e.restAt - 1};
+      m.how == MendKind::kSplit ? PartLength(e.meant, 0, e.errorText, e.errorLength) : e.errorLength - m.textAt;
+  Mending mending{c, {e.errorLine, e.errorLead, false}, m.placed ? e.errorText + m.textAt : nullptr, length};
   ApplyMend(mending, m);
   if (m.asWritten && m.placed) {
     // The line stands as written: what its text says, without a caret, as it was read before.
@@ -280,6 +372,7 @@ void Commit(Check& c, bool atEnd) {
     const auto* cells = reinterpret_cast<const unsigned char*>(e.errorText + 1);
     if (const std::size_t column = UnmarkedCorner(e.errorLead, m.kind, cells, cell)) SayCorner(v, column, cell);
     CheckText(v, e.errorLead, m.kind, cells, length);
+    if (m.kind == static_cast<int>(kCategoryRow)) CheckCategory(v, e.errorLead, cells, length);
     TurnBack(v, was);
   }
   if (c.recovery.held > 0) Replay(c);
@@ -305,8 +398,8 @@ void Read(Check& c, LineVerdict verdict, const char* text, std::size_t length, s
   h.error = verdict == LineVerdict::kInvalidNumber || verdict == LineVerdict::kInvalidLength;
   h.kind = h.gap ? -1 : kind;
   h.stands = kind;
-  h.then = -1;
-  h.afterReturn = false;
+  h.thens = 0;
+  h.afterReturn = 0;
   h.line = c.voice.line;
   h.lead = lead;
   h.length = h.error ? length : length - 1;
@@ -314,8 +407,10 @@ void Read(Check& c, LineVerdict verdict, const char* text, std::size_t length, s
   const bool held = c.recovery.active;
   if (h.error && held) {
     const Meant meant = LineMeant(nullptr, kind, text, length);
-    h.stands = meant.proof == Proof::kLookAlike ? meant.kind : kind;
-    h.then = meant.proof == Proof::kJoined ? meant.then : -1;
+    h.stands = meant.proof != Proof::kNone ? meant.kind : kind;
+    for (int i = 1; meant.proof == Proof::kJoined && i < meant.parts; ++i) {
+      if (meant.kinds[i] >= 0) h.then[h.thens++] = meant.kinds[i];
+    }
     h.afterReturn = c.returnJoins;
     std::memcpy(h.text, text, length < sizeof h.text ? length : sizeof h.text);
     HoldError(c.errors, c.voice, lead, text, length, kind);
@@ -344,15 +439,50 @@ void CheckLine(Check& c, const char* text, std::size_t length, std::size_t lead)
   Read(c, verdict, text, length, lead, verdict == LineVerdict::kInvalidNumber ? -1 : kind);
 }
 
-// The column where the line's second part begins, for a line that is two
-// joined; 0 for any other.
-std::size_t JoinedColumn(const Check& c, const SourceLine& l) {
+// The kind of the puzzle line a comment holds at its end, which a lone
+// carriage return may have joined to it, and its column; -1 for none.
+int Swallows(const Check& c, const SourceLine& l, std::size_t& column) {
+  const char* text = l.text + l.lead;
+  if (l.trimmed < 4 || text[0] != '/' || text[1] != '/') return -1;
+  for (std::size_t at = l.trimmed > kCells + 1 ? l.trimmed - kCells - 1 : 2; at < l.trimmed; ++at) {
+    int kind;
+    if (text[at] < '1' || text[at] > '5' ||
+        TestLine(text + at, l.trimmed - at, c.puzzle.kinds.linecheck, kind) != LineVerdict::kPuzzleLine) {
+      continue;
+    }
+    column = l.lead + at + 1;
+    return kind;
+  }
+  return -1;
+}
+
+// The columns where the lines joined in a line begin, after the first; how many.
+int Joins(const Check& c, const SourceLine& l, std::size_t* joins) {
   const char* text = l.text + l.lead;
   const int kind = l.trimmed > 0 ? text[0] - '1' : -1;
   if (kind < 0 || kind >= kKinds || FitsKind(kind, l.trimmed - 1)) return 0;
   const Meant m = LineMeant(c.recovery.active ? nullptr : &c.puzzle.kinds, kind, text, l.trimmed);
-  return m.proof == Proof::kJoined ? l.lead + m.at + 1 : 0;
+  if (m.proof != Proof::kJoined) return 0;
+  for (int i = 1; i < m.parts; ++i) joins[i - 1] = l.lead + m.starts[i] + 1;
+  return m.parts - 1;
 }
+
+// What reading did to a line whose carriage returns were dropped: those
+// that join lines its error says, or a comment and the line it swallows.
+__attribute__((noinline)) unsigned char ReadReturns(Check& c, const SourceLine& l, std::uint64_t end) {
+  std::size_t joins[kJoinedMost];
+  int count = Joins(c, l, joins);
+  const int hidden = count == 0 ? Swallows(c, l, joins[0]) : -1;
+  count += hidden >= 0;
+  const unsigned char joined = CheckReading(c.space.dropped, c.voice, l, end, joins, count);
+  if (hidden < 0 || !joined) return joined;
+  SaySwallowed(c);
+  Check::Swallowed& w = c.swallowed;
+  w = {true, hidden, c.voice.line, joins[0], ReturnFix(c.voice, "\n"), c.voice.shownLength, {}};
+  std::memcpy(w.shown, l.text, w.length);
+  return 0;
+}
+
 
 }  // namespace
 
@@ -415,7 +545,16 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
       SayCorners(c.corners, c.voice, line + 1);
       // A puzzle written inside another that is still set aside: both are the mend's reading.
       if (c.nested) c.puzzle.damaged = true;
-      EndPairing(c.pairing, c.puzzle, c.voice);
+      // The line a comment swallowed, where the puzzle left over lacks its kind, is why.
+      Check::Swallowed& w = c.swallowed;
+      char why[160];
+      std::snprintf(why, sizeof why, "; that line stands in the comment on line %lu, after a carriage return that "
+                    "VelmoDB drops: lines end at line feeds only (put a line feed there)", w.line);
+      const bool lacks = w.held && !Has(c.puzzle.kinds, w.kind) && Lines(c.puzzle.kinds) > 0 &&
+                         w.line > c.puzzle.start && Lacking(c.puzzle) == 1u << w.kind;
+      w.held = w.held && !lacks;
+      if (!EndPairing(c.pairing, c.puzzle, c.voice, lacks ? why : nullptr)) w.held = w.held || lacks;
+      SaySwallowed(c);
       if (l.taken == 0) buffer[0] = '\0';
       // The text's offset where the line began: before the characters it took.
       CheckEndOfText(space.dropped, c.voice, in, buffer, l.taken, TextOffset(reader) - l.taken, RawOffset(reader),
@@ -434,8 +573,8 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     c.voice.returnAt = kNoReturn;
     // A lone carriage return, dropped, may have joined two lines, which the line's error says.
     const DroppedBytes& d = space.dropped;
-    c.returnJoins = CheckReading(space.dropped, c.voice, l, TextOffset(reader),
-                                 d.head < d.tail ? JoinedColumn(c, l) : 0);
+    c.returnJoins = d.head < d.tail ? ReadReturns(c, l, TextOffset(reader))
+                                    : CheckReading(space.dropped, c.voice, l, TextOffset(reader), nullptr, 0);
     CheckLine(c, l.text + l.lead, l.trimmed, l.lead);
   }
 }

@@ -127,8 +127,60 @@ __attribute__((noinline, cold)) void CheckUnusualText(Voice& v, std::size_t lead
 
 }  // namespace
 
+namespace {
+
+// Whether the `length` bytes at `text`, 16 readable, hold a '&': a
+// category's, one lane, as Printable reads them.
+bool HasAmpersand(const unsigned char* text, std::size_t length) {
+#if defined(__SSE2__)
+  if (length <= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+    return (found & ((1u << length) - 1)) != 0;
+  }
+#endif
+  return std::memchr(text, '&', length) != nullptr;
+}
+
+// What a spreadsheet or a web page leaves in a category VelmoDB takes: a
+// column's separator first, or an HTML entity.
+__attribute__((noinline, cold)) void SayExportedCategory(Voice& v, std::size_t lead, const unsigned char* text,
+                                                         std::size_t length) {
+  if (text[0] == ',' || text[0] == ';') {
+    Say(v, Severity::kWarning, lead + 2,
+        "the category begins with '%c', which VelmoDB stores as its first character; a spreadsheet puts one between "
+        "the digit and the text where it saves them in two columns", text[0]);
+    return;
+  }
+  static const char* const kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#39;", "&nbsp;"};
+  static const char kMeant[] = "&<>\"'' ";
+  for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t e = 0; text[i] == '&' && e < sizeof kEntities / sizeof kEntities[0]; ++e) {
+      const std::size_t n = std::strlen(kEntities[e]);
+      if (n > length - i || std::memcmp(text + i, kEntities[e], n) != 0) continue;
+      if (kMeant[e] == ' ') {
+        Say(v, Severity::kWarning, lead + 2 + i, "'&nbsp;' is an HTML entity, which VelmoDB stores as its 6 "
+            "characters, not as a space");
+      } else {
+        Say(v, Severity::kWarning, lead + 2 + i, "'%s' is an HTML entity, which VelmoDB stores as its %zu characters, "
+            "not as '%c'", kEntities[e], n, kMeant[e]);
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void CheckCategory(Voice& v, std::size_t lead, const unsigned char* text, std::size_t length) {
+  if (length > 0 && (text[0] == ',' || text[0] == ';' || HasAmpersand(text, length))) {
+    SayExportedCategory(v, lead, text, length);
+  }
+}
+
 void CheckText(Voice& v, std::size_t lead, int index, const unsigned char* text, std::size_t length) {
   if (!Printable(text, length)) CheckUnusualText(v, lead, index, text, length);
+
 }
 
 std::size_t UnmarkedCorner(std::size_t lead, int index, const unsigned char* text, unsigned char& cell) {

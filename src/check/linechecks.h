@@ -16,6 +16,10 @@ constexpr int kKinds = 5;
 // the digit: control bytes, UTF-8.
 void CheckText(Voice& v, std::size_t lead, int index, const unsigned char* text, std::size_t length);
 
+// A category's text, as CheckText reads it: what a spreadsheet or a web
+// page leaves there (a column's separator first, an HTML entity).
+void CheckCategory(Voice& v, std::size_t lead, const unsigned char* text, std::size_t length);
+
 // The column of the first corner cell of a first or last row that holds
 // neither '*' nor a blank, 0 for none; `cell` is set to what it holds.
 // Which kind a line is may change once an error is mended, so the warning

@@ -38,6 +38,10 @@ void CloseBlock(Pairing& p) {
   }
   if (!OneLineOff(b)) {
     p.irregular = true;
+    // Not whole puzzles, each kind as often: a gap inside a puzzle.
+    bool whole = true;
+    for (unsigned char n : b.count) whole = whole && n > 0 && n == b.count[0];
+    p.gapInside = p.gapInside || !whole;
     return;
   }
   if (p.deviationCount == Pairing::kDeviationsMax) {
@@ -230,19 +234,32 @@ void PairStored(Pairing& p, const Collection& c, unsigned long last) {
   if (!c.damaged) Ordered(p, c);
 }
 
+void PairRestart(Pairing& p) {
+  p.block.inStep = true;
+  p.block.carried = 0;
+  p.restored = true;
+}
+
+void PairUnknown(Pairing& p) {
+  p.irregular = p.gapInside = true;
+  p.rotation.active = false;
+  p.havePattern = false;
+  p.kept = 0;
+}
+
 bool GapsKeepPuzzlesApart(const Pairing& p) {
   return p.normal > 0 && !p.irregular && p.deviationCount == 0 && p.outOfStep == 0;
 }
 
 int Anchor(const Pairing& p) { return p.havePattern ? p.pattern[0] : p.firstKind; }
 
-void EndPairing(Pairing& p, const Collection& left, Voice& v) {
+bool EndPairing(Pairing& p, const Collection& left, Voice& v, const char* why) {
   // The last block is the incomplete puzzle itself when it holds only that.
   unsigned char order[5];
   const auto lines = static_cast<std::size_t>(Order(left.kinds, order));
   const bool lastIsLeft = p.seenLine && p.block.inStep && p.block.start == left.start && lines > 0;
   if (p.seenLine && !lastIsLeft) CloseBlock(p);
-  if (lines == 0 || left.damaged) return;
+  if (lines == 0 || left.damaged) return false;
 
   // Lines before the first puzzle, apart from it, of the kinds left over at
   // the end, where the puzzles' blocks all begin out of step: VelmoDB paired
@@ -267,14 +284,15 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
             "them, and every puzzle after that out of step, which leaves lines over at the end",
             f.start, f.end);
     }
-    return;
+    return false;
   }
   bool said = false;
   const bool separated = p.gapped && !p.irregular && !p.tooMany && p.normal >= 2 &&
                          p.normal > static_cast<unsigned long>(p.deviationCount);
-  if (separated && SayDeviations(p, v, left, said)) return;
+  if (separated && SayDeviations(p, v, left, said)) return false;
   const Rotation& r = p.rotation;
-  if (!said && r.active && std::memcmp(order, r.order, lines) == 0) {
+  // Past an error the order is as the mends read it, which no gap proves.
+  if (!said && r.active && std::memcmp(order, r.order, lines) == 0 && v.firstError == 0) {
     // Paired out of step from the first rotated puzzle on: a line left
     // out of the puzzle there, or written twice just before it.
     unsigned kinds = 0;
@@ -284,20 +302,26 @@ void EndPairing(Pairing& p, const Collection& left, Voice& v) {
     // Where puzzles kept the file's order before, the rotation's lines are the next puzzle's.
     if (r.by <= 2) SayLacks(v, r.start, kinds, r.taken, 0, r.confirmed);
     else SayRepeats(v, r.start, kinds, 0, r.confirmed);
-    return;
+    return false;
   }
   // Whether the file proves the pairing in step up to the incomplete puzzle:
   // the gaps alone can. One order of kinds kept to the end is no proof, as
   // the same file is that order rotated with the first puzzle's first lines
   // left out.
   const bool told = p.stored == 0 || (lastIsLeft && GapsKeepPuzzlesApart(p));
+  // Past an error the puzzles are as the mends read them, VelmoDB itself
+  // stopping there: a gap before the puzzle left over alone proves where
+  // it begins, in a file whose gaps stand between puzzles.
+  if (v.firstError != 0 && !(lastIsLeft && !p.gapInside)) return false;
   char kinds[32];
   SayAt(v, left.start, 0, Severity::kWarning,
         "puzzle begun on line %lu is incomplete at the end: it lacks %s, so VelmoDB drops it%s", left.start,
         KindsText(Lacking(left), kinds),
-        told ? ""
-             : " (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of "
-               "different puzzles from there on: blank lines between puzzles show where)");
+        why    ? why
+        : told ? ""
+               : " (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of "
+                 "different puzzles from there on: blank lines between puzzles show where)");
+  return why != nullptr;
 }
 
 }  // namespace velmo

@@ -58,6 +58,7 @@ struct Pairing {
   Block first;                // the first closed
   unsigned long outOfStep;    // blocks entered out of step
   bool irregular;             // a block neither normal nor one line off
+  bool gapInside;             // ... nor whole puzzles: a gap stood inside a puzzle
   bool gapped;                // a gap came between puzzle lines
   static constexpr int kDeviationsMax = 64;
   Block deviations[kDeviationsMax];  // blocks one line off, as closed
@@ -90,6 +91,14 @@ void PairDrop(Pairing& p, int kind, unsigned long line);
 // Lines of the kinds in `restored` mended into the puzzle being collected.
 void PairRestore(Pairing& p, unsigned restored);
 
+// Lines whose puzzles are not known were left out (an editor sorted them):
+// nothing read before them proves how VelmoDB pairs.
+void PairUnknown(Pairing& p);
+
+// The block being read entered in step, by a mend that ended the puzzle
+// collected before it.
+void PairRestart(Pairing& p);
+
 // The puzzle collected is complete and stored; `last` its last line.
 void PairStored(Pairing& p, const Collection& c, unsigned long last);
 
@@ -101,6 +110,8 @@ bool GapsKeepPuzzlesApart(const Pairing& p);
 int Anchor(const Pairing& p);
 
 // What the end of the source proves, said through `v`; `left` holds the lines left over.
-void EndPairing(Pairing& p, const Collection& left, Voice& v);
+// `why`, where not null, says why the puzzle left over lacks what it does,
+// in place of what the order or the gaps tell; true where it was said.
+bool EndPairing(Pairing& p, const Collection& left, Voice& v, const char* why = nullptr);
 
 }  // namespace velmo

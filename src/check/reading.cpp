@@ -15,28 +15,37 @@ constexpr std::uint64_t kSeveral = 1ull << 63;  // marks a run of returns in the
 
 // The lone carriage returns dropped from the line just read, which ends at
 // text offset `end` and took `taken` characters: one warning, at the first,
-// but for one alone before column `joined`, which the line's error says.
-bool ReportReturns(DroppedBytes& d, Voice& v, std::uint64_t end, std::size_t taken, std::size_t joined) {
+// but for those that stand each alone before a join, which the line's error
+// says: the joins they stand at.
+unsigned char ReportReturns(DroppedBytes& d, Voice& v, std::uint64_t end, std::size_t taken,
+                            const std::size_t* joins, int count) {
   const std::uint64_t start = end - taken;
   std::size_t returns = 0;
   std::uint64_t first = 0;
+  unsigned char at = 0;
+  bool stray = false;
   while (d.head < d.tail && (d.returns[d.head % kCapacity] & ~kSeveral) < end) {
     const std::uint64_t entry = d.returns[d.head++ % kCapacity];
-    const std::uint64_t at = entry & ~kSeveral;
-    if (at < start) continue;
-    if (returns == 0) first = at;
+    const std::uint64_t offset = entry & ~kSeveral;
+    if (offset < start) continue;
+    if (returns == 0) first = offset;
     returns += (entry & kSeveral) ? 2 : 1;
+    int k = 0;
+    while (k < count && joins[k] != static_cast<std::size_t>(offset - start) + 1) ++k;
+    if (k == count || (entry & kSeveral)) stray = true;
+    else at |= static_cast<unsigned char>(1u << k);
   }
-  if (returns == 0) return false;
+  if (returns == 0) return 0;
   v.returnAt = static_cast<std::size_t>(first - start);
   const bool more = returns > 1 || d.lost;
+  const bool lost = d.lost;
   d.lost = false;
-  if (!more && static_cast<std::size_t>(first - start) + 1 == joined) return true;
+  if (!stray && !lost) return at;
   Say(v, Severity::kWarning, static_cast<std::size_t>(first - start) + 1,
       "a carriage return without a line feed stood before this character%s and is dropped: lines end at line "
       "feeds only",
       more ? " (one of several on this line)" : "");
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -73,7 +82,8 @@ void OnDrop(void* context, Dropped what, std::uint64_t at) {
   d.returns[d.tail++ % kCapacity] = at;
 }
 
-bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end, std::size_t joined) {
+unsigned char CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end,
+                           const std::size_t* joins, int count) {
   if (l.taken == kLineMax && l.text[kLineMax - 1] != '\n') {
     // VelmoDB counts bytes, which UTF-8 letters outnumber.
     std::size_t characters = 0;
@@ -92,7 +102,7 @@ bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t 
   } else {
     d.cutBefore = false;
   }
-  const bool left = d.head < d.tail && ReportReturns(d, v, end, l.taken, joined);
+  const unsigned char left = d.head < d.tail ? ReportReturns(d, v, end, l.taken, joins, count) : 0;
   // A comment is ignored whatever follows its NUL.
   const bool comment = l.trimmed >= 2 && l.text[l.lead] == '/' && l.text[l.lead + 1] == '/';
   for (std::size_t i = l.length + 1; i < l.taken && !comment; ++i) {

@@ -30,9 +30,11 @@ void StartDropped(DroppedBytes& d);
 void OnDrop(void* context, Dropped what, std::uint64_t at);
 
 // What reading did to the line just read, which ends at text offset `end`.
-// A lone carriage return before column `joined` alone, where the line's
-// error says the two lines it joins, is left to that error: true when so.
-bool CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end, std::size_t joined);
+// Lone carriage returns each before one of the `count` columns `joins`,
+// where the line's error says the lines it joins, are left to that error:
+// the joins they stand at, bit k for joins[k], 0 for none.
+unsigned char CheckReading(DroppedBytes& d, Voice& v, const SourceLine& l, std::uint64_t end,
+                           const std::size_t* joins, int count);
 
 // What the last read left: a line without its line feed (`taken`
 // characters at `text`, NUL-ended), a Ctrl-Z with text after it. `start`

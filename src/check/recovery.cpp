@@ -27,7 +27,7 @@ constexpr Costs kCost{.error = 4, .inOrder = 1, .atGap = 1, .noneLeft = 3, .tidy
 
 // Each kind of mend's steps, as ApplyMend makes them, a row a MendKind.
 struct Steps {
-  bool closes = false, nests = false, dropsFirst = false, rekinds = false, swaps = false, splits = false,
+  bool closesAtGap = false, closes = false, nests = false, dropsFirst = false, rekinds = false, swaps = false,
        drops = false, asWritten = false;
 };
 constexpr Steps kSteps[] = {
@@ -35,24 +35,26 @@ constexpr Steps kSteps[] = {
     /* kTake */ {},
     /* kCloseFirst */ {.closes = true, .asWritten = true},
     /* kRekind */ {.rekinds = true, .asWritten = true},
-    /* kSplit */ {.splits = true, .asWritten = true},
+    /* kSplit */ {.asWritten = true},
     /* kNest */ {.nests = true, .asWritten = true},
     /* kDropFirst */ {.dropsFirst = true, .asWritten = true},
     /* kSwap */ {.rekinds = true, .swaps = true, .asWritten = true},
+    /* kCloseAtGap */ {.closesAtGap = true, .asWritten = true},
 };
-static_assert(sizeof kSteps / sizeof kSteps[0] == static_cast<int>(MendKind::kSwap) + 1, "a row a kind of mend");
+static_assert(sizeof kSteps / sizeof kSteps[0] == static_cast<int>(MendKind::kCloseAtGap) + 1, "a row a kind of mend");
 
 void Add(Recovery& r, MendKind how, int kind, int to, bool placed, unsigned char textAt = 1) {
   // For a split, `to` is the kind of the line's second part.
   // Each mend once: its kind and the kind it reads another line as, 0 to 5 each.
   const unsigned key = static_cast<unsigned>(how) * 36 + static_cast<unsigned>(kind + 1) * 6 + static_cast<unsigned>(to + 1);
-  static_assert(8 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
+  static_assert(9 * 36 <= 64 * sizeof Recovery::listed / sizeof Recovery::listed[0], "a bit for every mend");
   if (r.mends == kMends || (r.listed[key / 64] & (1ull << (key % 64)))) return;
   r.listed[key / 64] |= 1ull << (key % 64);
   const Steps& s = kSteps[static_cast<int>(how)];
-  r.candidate[r.mends++].mend = {.how = how, .closes = s.closes, .nests = s.nests, .dropsFirst = s.dropsFirst,
+  r.candidate[r.mends++].mend = {.how = how, .endsBefore = s.closesAtGap ? to : -1, .closes = s.closes,
+                                 .nests = s.nests, .dropsFirst = s.dropsFirst,
                                  .to = s.rekinds ? to : -1, .kind = s.drops ? -1 : kind, .asWritten = s.asWritten,
-                                 .placed = placed, .textAt = textAt, .then = s.splits ? to : -1, .swaps = s.swaps};
+                                 .placed = placed, .textAt = textAt, .swaps = s.swaps, .thens = 0, .then = {}};
 }
 
 // Whether the kinds of `partial` come in `order` in the same sequence.
@@ -73,6 +75,7 @@ const unsigned char* Reference(const Recovery& r, const Candidate& m) {
 // A candidate's collection empty, for the next puzzle.
 void StartAnew(Candidate& m) {
   StartPuzzle(m.kinds);
+  m.resumed = false;
   m.taken = 0;
   m.carried = false;
 }
@@ -104,7 +107,8 @@ void Take(const Recovery& r, Candidate& m, int k, unsigned long line, bool held)
     m.swapTo = -1;
   }
   if (Has(m.kinds, k)) {
-    m.score -= kCost.error;
+    // A puzzle set aside that is never completed has lost its lines, as one closed at the error would.
+    m.score -= kCost.error * (m.resumed ? 5 - Lines(m.kinds) : 1);
     StartAnew(m);
   }
   m.taken += held;
@@ -114,6 +118,7 @@ void Take(const Recovery& r, Candidate& m, int k, unsigned long line, bool held)
     // The puzzle written inside another is complete: the other goes on.
     m.kinds = m.outer;
     m.nested = false;
+    m.resumed = true;
   }
 }
 
@@ -140,7 +145,15 @@ bool NearItsKind(const Collection& c, const ErrorLine& e) {
 // that brings a corner warning, or takes one away, a little.
 int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   int score = 0;
-  if (m.how == MendKind::kCloseFirst) score -= kCost.error * (4 - Lines(c.kinds));  // each line more than one left out
+  // Each line more than one left out. Lines left out together, which a
+  // gap shows (before the line in error, or where the file's gaps part its
+  // puzzles), are one mistake: each a little.
+  const int more = m.how == MendKind::kCloseFirst ? 4 - Lines(c.kinds)
+                   : m.how == MendKind::kCloseAtGap
+                       ? 4 - Lines(c.kinds) + __builtin_popcount(From(c.kinds, m.endsBefore))
+                       : 0;
+  const bool together = m.how == MendKind::kCloseAtGap ? e.gapsSeparate : e.afterGap;
+  score -= (together ? kCost.tidy : kCost.error) * more;
   const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
     if (Cornered(m.kind, read)) score -= kCost.tidy;
@@ -187,6 +200,16 @@ struct Starting {
 
 void CloseCollected(Starting& s) { StartAnew(s.m); }
 
+void CloseAtGap(Starting& s, int from) {
+  StartAnew(s.m);
+  const unsigned next = From(s.r.partial, from);
+  unsigned char order[kKinds];
+  for (int i = 0, n = Order(s.r.partial, order); i < n; ++i) {
+    if (next & (1u << order[i])) Arrive(s.m.kinds, order[i], s.r.partial.line[order[i]]);
+  }
+  s.m.carried = true;
+}
+
 void DropEarlier(Starting& s, int kind) { Leave(s.m.kinds, kind); }
 
 void PendSwap(Starting& s, const Mend& m) {
@@ -207,7 +230,7 @@ void TakeMended(Starting& s, const Mend& m) {
   if (m.kind >= 0) Take(s.r, s.m, m.kind, s.line, false);
 }
 
-void TakeRest(Starting& s, const Mend& m) { Take(s.r, s.m, m.then, s.line, false); }
+void TakeRest(Starting& s, const Mend& m, int i) { Take(s.r, s.m, m.then[i], s.line, false); }
 
 void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   m.kinds = c.kinds;
@@ -220,7 +243,7 @@ void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine
   m.haveRef = false;
   m.carried = Lines(c.kinds) > 0;
   m.taken = 0;
-  m.nested = false;
+  m.nested = m.resumed = false;
   m.swapTo = m.swapAs = -1;
   Starting s{r, m, e.afterGap && m.carried, e.line};
   ApplyMend(s, m.mend);
@@ -238,6 +261,7 @@ bool Settled(const Recovery& r) {
     const Candidate& m = r.candidate[i];
     if (!SameCollecting(m.kinds, first.kinds) || m.taken != first.taken || m.carried != first.carried ||
         m.inside != first.inside || m.gapsCount != first.gapsCount || m.nested != first.nested || m.swapTo != first.swapTo ||
+        m.resumed != first.resumed ||
         (m.nested && !SameCollecting(m.outer, first.outer))) {
       return false;
     }
@@ -278,7 +302,11 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   std::memcpy(r.errorText, line.text, line.length < sizeof r.errorText - 16 ? line.length : sizeof r.errorText - 16);
   r.twinAfterWeighed = line.kind < 0 || !line.fits;
   r.nearAfterWeighed = !NearItsKind(c, line);
-  r.restAt = line.meant.at;
+  r.meant = line.meant;
+  unsigned long latest = 0;
+  for (int k = 0; k < kKinds; ++k) latest = Has(c.kinds, k) && c.kinds.line[k] > latest ? c.kinds.line[k] : latest;
+  r.sort = {line.kind >= 0 && Has(c.kinds, line.kind) && !line.afterGap && c.kinds.line[line.kind] == latest, false,
+            line.kind, 2, 1, 0};
   // The mends read the copy, which has its 16 readable bytes.
   ErrorLine e = line;
   e.text = r.errorText;
@@ -286,8 +314,18 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
   const unsigned have = Have(c.kinds);
   if (e.meant.proof != Proof::kNone) {
     // The line as its text proves it meant, which VelmoDB's line tests take.
-    if (e.meant.proof == Proof::kJoined) Add(r, MendKind::kSplit, e.kind, e.meant.then, false);
-    else Add(r, MendKind::kTake, e.meant.kind, -1, true, static_cast<unsigned char>(e.meant.at));
+    if (e.meant.proof == Proof::kJoined) {
+      Add(r, MendKind::kSplit, e.kind, -1, false);
+      Mend& m = r.candidate[0].mend;
+      for (int i = 1; i < e.meant.parts; ++i) {
+        if (e.meant.kinds[i] >= 0) m.then[m.thens++] = e.meant.kinds[i];
+      }
+    } else {
+      // Quotes and tabs stand among the text: not placed.
+      const bool placed =
+          e.meant.proof != Proof::kQuoted && e.meant.proof != Proof::kTabbed && e.meant.proof != Proof::kEscaped;
+      Add(r, MendKind::kTake, e.meant.kind, -1, placed, static_cast<unsigned char>(e.meant.at));
+    }
     Start(r, r.candidate[0], c, e, twinBefore);
     return true;
   }
@@ -314,6 +352,11 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     retyped();
     for (int k = 0; k < kKinds; ++k) {
       if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
+    }
+    // Its first line before a gap, which lines follow: a puzzle short of lines there.
+    for (int k = 0; k < kKinds; ++k) {
+      if (!(c.gapped & (1u << k)) || !Has(c.kinds, k) || (From(c.kinds, k) & (1u << e.kind))) continue;
+      Add(r, MendKind::kCloseAtGap, e.kind, k, e.fits);
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
     Add(r, MendKind::kDropFirst, e.kind, -1, e.fits);
@@ -349,10 +392,11 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     Add(r, MendKind::kDrop, -1, -1, false);
   }
   for (int i = 0; i < r.mends; ++i) Start(r, r.candidate[i], c, e, twinBefore);
-  return Settled(r);
+  return Settled(r) && !r.sort.watched;
 }
 
 bool Weigh(Recovery& r, const Held& h) {
+  using Sort = Recovery::Sort;
   r.heldLines[r.held++] = h;
   if (!r.twinAfterWeighed && !h.gap) {
     // The next puzzle line the same as the line in error: one line written
@@ -384,11 +428,30 @@ bool Weigh(Recovery& r, const Held& h) {
     // kind where the collection lacks that, and is otherwise left out.
     else if (h.stands >= 0 && !Has(m.kinds, h.stands)) {
       Take(r, m, h.stands, h.line, true);
-      if (h.then >= 0 && !Has(m.kinds, h.then)) Take(r, m, h.then, h.line, true);
+      for (int k = 0; k < h.thens && !Has(m.kinds, h.then[k]); ++k) Take(r, m, h.then[k], h.line, true);
     }
   }
   r.errors += h.error;
-  return r.held == kLookahead || r.errors == kErrorsHeld || Settled(r);
+  Sort& o = r.sort;
+  if (o.watched && !o.sorted) {
+    // Sorted puzzles give a run of each kind after the other, all as long:
+    // three kinds so, or four lines of the first.
+    bool goes = !h.gap && !h.error;
+    if (goes && h.kind == o.kind) {
+      goes = o.kinds == 1 || o.run < o.first;
+      ++o.run;
+    } else if (goes && h.kind == o.kind + 1) {
+      if (o.kinds == 1) o.first = o.run;
+      goes = o.run == o.first;
+      ++o.kinds, o.kind = h.kind, o.run = 1;
+    } else {
+      goes = false;
+    }
+    o.watched = goes;
+    o.sorted = goes && (o.kinds >= 3 || (o.kinds == 1 && o.run >= 4));
+    if (o.sorted) return true;
+  }
+  return r.held == kLookahead || r.errors == kErrorsHeld || (Settled(r) && !o.watched);
 }
 
 Mend ChooseMend(Recovery& r, bool atEnd) {

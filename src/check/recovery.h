@@ -26,12 +26,14 @@ enum class MendKind : unsigned char {
   kNest,        // the line, of `kind`, begins a puzzle written inside the one collected, which goes on once it is complete
   kDropFirst,   // the earlier line of `kind` does not belong, and this line is of `kind`
   kSwap,        // as kRekind, the earlier line swapped with the next line of kind `to`, which is of `kind`
+  kCloseAtGap,  // lines are missing before a gap: its puzzle ends there, and its lines after it begin the next
 };
 
 // A mend: the mistake it supposes, which the weighing reads, and what it
 // does to the puzzle being collected, which ApplyMend does in this order.
 struct Mend {
   MendKind how;
+  int endsBefore;  // the puzzle collected is stored as it stood at the gap before its line of this kind; -1 for none
   bool closes;     // the puzzle collected is stored as it is, its lines missing
   bool nests;      // ... or set aside until the puzzle the line begins is complete
   bool dropsFirst;  // its line of `kind` is taken out
@@ -40,21 +42,23 @@ struct Mend {
   bool asWritten;  // ... the kind its digit says
   bool placed;     // the line's text fits `kind` and goes into the record
   unsigned char textAt;  // ... from here: 1 after its digit, 0 where its digit was left out, past a look-alike of it
-  int then;        // the rest of the line is taken after it as this kind; -1 for none
   bool swaps;      // the next line of kind `to` is of `kind`: the earlier line's place
+  int thens;       // the rest of the line is taken after it as lines of these kinds
+  signed char then[kJoinedMost - 1];
 };
 
 // A mend made on a puzzle being collected, VelmoCheck's or a candidate's
 // while the mends are weighed: `P` says what each step is to it.
 template <class P>
 void ApplyMend(P& p, const Mend& m) {
+  if (m.endsBefore >= 0) CloseAtGap(p, m.endsBefore);
   if (m.closes) CloseCollected(p);
   if (m.nests) SetAside(p);
   if (m.dropsFirst) DropEarlier(p, m.kind);
   if (m.to >= 0) RekindCollected(p, m.kind, m.to);
   if (m.swaps) PendSwap(p, m);
   TakeMended(p, m);
-  if (m.then >= 0) TakeRest(p, m);
+  for (int i = 0; i < m.thens; ++i) TakeRest(p, m, i);
 }
 
 // A puzzle line or a gap read while mends are weighed.
@@ -63,8 +67,9 @@ struct Held {
   bool error;  // a line in error whatever the mend (no kind, or the wrong length), already reported
   int kind;    // -1 for a line of no kind
   int stands;  // for a line in error, the kind it stands for where its puzzle lacks that; -1 for none
-  int then;    // ... and the second's kind for two lines joined, else -1
-  bool afterReturn;  // ... joined where reading dropped a carriage return
+  int thens;   // ... and for lines joined, the kinds of those after the first
+  signed char then[kJoinedMost - 1];
+  unsigned char afterReturn;  // ... joined where reading dropped carriage returns, as Meant has it
   unsigned long line;
   std::size_t lead;
   std::size_t length;  // of the text after the digit; of the whole trimmed text for a line in error
@@ -112,6 +117,7 @@ struct Candidate {
   int swapTo;    // a line of this kind to come is of kind `swapAs`; -1 for none
   int swapAs;
   bool nested;   // the puzzle collected before the error is set aside, as `outer`
+  bool resumed;  // ... and goes on, after the puzzle written inside it
   Collecting outer;
 };
 
@@ -119,7 +125,7 @@ struct Recovery {
   bool active;
   int mends;
   Candidate candidate[kMends];
-  std::uint64_t listed[5];  // the mends listed, by how and kinds
+  std::uint64_t listed[6];  // the mends listed, by how and kinds
   unsigned char pattern[5];  // the file's order of kinds
   bool havePattern;
   Collecting partial;  // the kinds collected before the error
@@ -130,10 +136,21 @@ struct Recovery {
   std::size_t errorLead;
   std::size_t errorLength;
   int errorKind;
-  char errorText[48];
-  std::size_t restAt;  // where the line's second part begins, for a mend that splits it
+  char errorText[kMeantRead + 16];
+  Meant meant;  // what its text proves, for a mend that splits it
   bool twinAfterWeighed;  // the next puzzle line was looked at for a copy of it
   bool nearAfterWeighed;  // ... for a line of its kind, where its length is near that kind's
+  // Lines of one kind in a row, then of the next, as an editor's sort
+  // leaves them: watched from the line in error, the second of its kind in
+  // a row, while the lines after keep so.
+  struct Sort {
+    bool watched;
+    bool sorted;  // they do: one mistake, whose lines VelmoCheck leaves
+    int kind;     // the kind of the run read last, and its lines
+    int run;
+    int kinds;
+    int first;    // the lines of the first run
+  } sort;
   int held;
   int errors;  // lines in error among those held
   Held heldLines[kLookahead];
@@ -147,7 +164,7 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& e, const u
 
 // Weighs the mends on the next line; true when a mend is to be chosen: the
 // lookahead is full, holds kErrorsHeld lines in error, or every mend has
-// come to the same collection.
+// come to the same collection, or the lines are sorted.
 bool Weigh(Recovery& r, const Held& h);
 
 // The best mend so far; `atEnd` when the source has ended, where a mend

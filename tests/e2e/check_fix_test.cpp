@@ -86,6 +86,53 @@ const std::vector<FixCase>& FixCases() {
             "carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)",
             Edit(15, 16, "\\n")),
        kClean},
+      {"three lines joined, by a lone carriage return and by nothing: the return becomes a line feed, and one goes "
+       "in before the third", "1**************\r2**Morning*Tea*3*On The Porch!\n4**************\n5Daily Ritual\n",
+       Json(1, 16, 17, "error",
+            "row 1 has 44 cells; a row needs exactly 14: it is 3 lines joined, row 1, then row 2 and row 3, with "
+            "carriage returns between some that VelmoDB drops: lines end at line feeds only (put a line feed before "
+            "each)",
+            Edit(15, 16, "\\n") + "},{" + Edit(31, 31, "\\n")),
+       kClean},
+      {"two lines joined by a vertical tab, which becomes the line feed", "1**************\v" + kRows,
+       Json(1, 16, 17, "error",
+            "row 1 has 30 cells; a row needs exactly 14: it is row 1 joined to row 2 by a vertical tab (a line "
+            "break), which VelmoDB does not read as a line end (put a line feed in its place)",
+            Edit(15, 16, "\\n")),
+       kClean},
+      {"a list number before the digit", "1**************\n12. " + kRows,
+       Json(2, 16, 17, "error",
+            "row 1 has 18 cells; a row needs exactly 14: the line begins with a list number, 4 bytes before row 2's "
+            "digit (delete them)",
+            Edit(16, 20, "")),
+       kClean},
+      {"row 2's digit typed on a French keyboard", "1**************\n\xC3\xA9" + kRows.substr(1),
+       Json(2, 1, 2, "error",
+            "byte 0xC3 " + std::string(kNotAKind) +
+                "; a French keyboard types it on the key of row 2's digit 2 without shift (type the digit)",
+            Edit(16, 18, "2")),
+       kClean},
+      {"a line a spreadsheet saved in quotes, a quote in it written twice",
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n\"5Daily \"\"Ritual\"\"\"\n",
+       Json(5, 1, 2, "error",
+            "'\\\"' " + std::string(kNotAKind) + "; it quotes the category's line, as a spreadsheet saves a field (delete "
+            "the quotes, and one of each quote written twice in it)",
+            Edit(64, 65, "") + "},{" + Edit(72, 73, "") + "},{" + Edit(80, 81, "") + "},{" + Edit(82, 83, "")),
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily \"Ritual\"\n"},
+      {"the digit and the text in two columns", "1,**************\n" + kRows,
+       Json(1, 16, 17, "error",
+            "row 1 has 15 cells; a row needs exactly 14: ',' stands after its digit, as a spreadsheet saves the digit "
+            "and the text in two columns (delete it)",
+            Edit(1, 2, "")),
+       kClean},
+      {"a comment joined to row 2 by a lone carriage return: the error its loss leads to says it, with the fix",
+       "1**************\n// note\r2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n" + kClean,
+       Json(6, 1, 2, "error",
+            "line kind 1 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+            "lacks kind 2, which stands in a comment before it after a carriage return that VelmoDB drops: lines end "
+            "at line feeds only (put a line feed there)",
+            Edit(23, 24, "\\n")),
+       "1**************\n// note\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n" + kClean},
       {"a letter l for row 1's digit, indented", "  l**************\n" + kRows,
        Json(1, 3, 4, "error", "'l' " + std::string(kNotAKind) + "; it looks like row 1's digit 1 (type the digit)",
             Edit(2, 3, "1")),

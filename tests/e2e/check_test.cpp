@@ -139,12 +139,27 @@ TEST(VelmoCheck, Errors) {
        "3:1: error: line kind 3 came twice before its puzzle was complete (first on line 2)\n", 1},
       {"a heading category before the puzzles", headed[0], heading, 1},
       {"... kept apart by blank lines", headed[1], heading, 1},
+      // An editor's sort: each kind's lines in a row. One mistake, one
+      // error; the check goes on after the sorted lines, and a mistake there is its own.
+      {"three puzzles sorted, then one with a short row",
+       "1**************\n1*a************\n1*b************\n2**Morning*Tea*\n2**Morning*Te*a\n2**Morning*T*ea\n"
+       "3*On The Porch!\n3*On The Porch?\n3*On The Porch.\n4**************\n4*a************\n4*b************\n"
+       "5Daily Ritual\n5Daily Rite\n5Daily Rote\n\n1*************\n2**Morning*Tea*\n3*On The Porch!\n"
+       "4**************\n5Daily Ritual\n",
+       "2:1: error: line kind 1 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+       "lacks kinds 2, 3, 4 and 5\n"
+       "17:15: error: row 1 has 13 cells; a row needs exactly 14\n",
+       1},
+      {"a whole file sorted: its first kind's lines in a row",
+       "1**************\n1*a************\n1*b************\n1*c************\n1*d************\n"
+       "2**Morning*Tea*\n2**Morning*Te*a\n2**Morning*T*ea\n2**Morning*T*eb\n2**Morning*T*ec\n",
+       "2:1: error: line kind 1 came twice before its puzzle was complete (first on line 1); the puzzle begun on line 1 "
+       "lacks kinds 2, 3, 4 and 5\n",
+       1},
       {"every error of the file, one each", "7\n" + kClean + "5\n5\n" + kClean,
        "1:1: error: '7' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
-       "8:1: error: line kind 5 came twice before its puzzle was complete (first on line 7)\n"
-       "13: warning: puzzle begun on line 13 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB drops it "
-       "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles "
-       "from there on: blank lines between puzzles show where)\n",
+       // Which puzzle is left over at the end rests on the mends, no gap proving it.
+       "8:1: error: line kind 5 came twice before its puzzle was complete (first on line 7)\n",
        1},
       {"a long line in UTF-8, counted in bytes, as VelmoDB cuts it; a category cut inside a letter",
        "// " + std::string(200, 'x') + Repeat("\xC3\xA9", 30) + "\n" + kClean.substr(0, 64) + "5" +
@@ -338,13 +353,27 @@ TEST(VelmoCheck, Warnings) {
        0},
       {"the same puzzle twice, as stored", kClean + "// again\n" + "1**************\n2**MORNING TEA*\n" + kClean.substr(32),
        "7: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n", 0},
-      {"a puzzle twice, then a mistake and the end: in the order of their lines", kClean + kClean + "9\n2**Morning*Tea*\n",
+      {"a puzzle twice, then a mistake and, after a gap, the end: in the order of their lines",
+       kClean + kClean + "9\n\n2**Morning*Tea*\n",
        "6: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n"
        "11:1: error: '9' is not a line kind: puzzle lines start with 1 to 5, comments with //\n"
-       "12: warning: puzzle begun on line 12 is incomplete at the end: it lacks kinds 1, 3, 4 and 5, so VelmoDB drops it "
+       "13: warning: puzzle begun on line 13 is incomplete at the end: it lacks kinds 1, 3, 4 and 5, so VelmoDB drops it "
        "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles "
        "from there on: blank lines between puzzles show where)\n",
        1},
+      {"the last puzzle's row 2 swallowed by a comment, a lone carriage return between: the end says so",
+       kClean + "1**************\n// note\r2**Morning*Tea*\n\n3*On The Porch!\n4**************\n5Daily Rite\n",
+       "6: warning: puzzle begun on line 6 is incomplete at the end: it lacks kind 2, so VelmoDB drops it; that line "
+       "stands in the comment on line 7, after a carriage return that VelmoDB drops: lines end at line feeds only (put "
+       "a line feed there)\n",
+       0},
+      {"categories as a spreadsheet or a web page leaves them: VelmoDB stores them so",
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5,Daily Ritual\n"
+       "1*a************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n5Q&amp;A\n",
+       "5:2: warning: the category begins with ',', which VelmoDB stores as its first character; a spreadsheet puts "
+       "one between the digit and the text where it saves them in two columns\n"
+       "10:3: warning: '&amp;' is an HTML entity, which VelmoDB stores as its 5 characters, not as '&'\n",
+       0},
       {"the last puzzle twice", kClean + kClean,
        "6: warning: this puzzle is the same as the one begun on line 1, as stored (letters lowered, corners marked)\n", 0},
   };
@@ -433,6 +462,46 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"a no-break space before row 3", [](Lines p) { Kind(p, '3').insert(0, "\xC2\xA0"); return p; },
        "103:1: error: byte 0xC2 is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
        "no-break space before row 3's digit (delete it)\n"},
+      {"a list number before row 3", [](Lines p) { Kind(p, '3').insert(0, "12. "); return p; },
+       "103:16: error: row 1 has 18 cells; a row needs exactly 14: the line begins with a list number, 4 bytes "
+       "before row 3's digit (delete them)\n"},
+      {"a bullet before row 2", [](Lines p) { Kind(p, '2').insert(0, "- "); return p; },
+       "102:1: error: '-' is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins 2 bytes "
+       "that stand before row 2's digit (delete them)\n"},
+      {"a page break before row 3", [](Lines p) { Kind(p, '3').insert(0, "\f"); return p; },
+       "103:1: error: byte 0x0C is not a line kind: puzzle lines start with 1 to 5, comments with //; it stands "
+       "before row 3's digit (delete it)\n"},
+      {"row 2's digit typed on a French keyboard, in UTF-8", [](Lines p) { Kind(p, '2').replace(0, 1, "\xC3\xA9"); return p; },
+       "102:1: error: byte 0xC3 is not a line kind: puzzle lines start with 1 to 5, comments with //; a French "
+       "keyboard types it on the key of row 2's digit 2 without shift (type the digit)\n"},
+      {"the category's digit typed with shift held", [](Lines p) { Kind(p, '5')[0] = '%'; return p; },
+       "105:1: error: '%' is not a line kind: puzzle lines start with 1 to 5, comments with //; it is the key of the "
+       "category's digit 5 typed with shift held (type the digit)\n"},
+      {"two rows joined by a vertical tab", [](Lines p) { p[1] += "\v" + p[2]; p.erase(p.begin() + 2); return p; },
+       "102:16: error: row 2 has 30 cells; a row needs exactly 14: it is row 2 joined to row 3 by a vertical tab (a "
+       "line break), which VelmoDB does not read as a line end (put a line feed in its place)\n"},
+      {"three lines joined", [](Lines p) { p[1] += p[2] + p[3]; p.erase(p.begin() + 2, p.begin() + 4); return p; },
+       "102:16: error: row 2 has 44 cells; a row needs exactly 14: it is 3 lines joined, row 2, then row 3 and row 4 "
+       "(put a line feed before each)\n"},
+      {"four lines parted by lone carriage returns",
+       [](Lines p) { p[1] += "\r" + p[2] + "\r" + p[3] + "\r" + p[4]; p.erase(p.begin() + 2, p.end()); return p; },
+       "102:16: error: row 2 has 51 cells; a row needs exactly 14: it is 4 lines joined, row 2, then row 3, row 4 "
+       "and the category, with carriage returns between them that VelmoDB drops: lines end at line feeds only (put a "
+       "line feed before each)\n"},
+      {"row 2 copied from a web page's table, a tab between its cells",
+       [](Lines p) {
+         std::string& row = Kind(p, '2');
+         std::string tabbed(1, row[0]);
+         for (std::size_t i = 1; i < row.size(); ++i) tabbed += std::string("\t") + row[i];
+         row = tabbed;
+         return p;
+       },
+       // Its 16th byte, where a row of 14 cells would end, as editors count it.
+       "102:58: error: row 2 has 28 cells; a row needs exactly 14: a tab stands between its cells, as a web page's "
+       "table is copied (delete the tabs)\n"},
+      {"row 3 with an HTML entity, as a web page writes it", [](Lines p) { Kind(p, '3').replace(5, 1, "&amp;"); return p; },
+       "103:16: error: row 3 has 18 cells; a row needs exactly 14: its text holds HTML entities, as a web page writes "
+       "characters ('&amp;' for '&') (write the characters)\n"},
       {"a puzzle pasted inside another, after its first line",
        [](Lines p) {
          // Another puzzle's lines in the same order of kinds.
@@ -514,6 +583,14 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
                                             "4**************\n5Cat bbbbb\n" + puzzle("c", "12345"),
        "", 0},
       {"the order changes for good", a + b + puzzle("c", "51234") + puzzle("d", "51234") + puzzle("e", "51234"), "", 0},
+      {"rows 1 and 5 of the second of four left out, blank lines between: the puzzle ends at the gap",
+       a + "\n" + puzzle("bbbbb", "234") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "12345"),
+       "12:1: error: line kind 2 came twice before its puzzle was complete (first on line 7)\n", 1},
+      {"rows 1 and 3 of the second left out, comment lines inside the puzzles: it ends at the gap before row 1",
+       a + "\n2****bbbbb*****\n// b\n4**************\n5Cat bbbbb\n// c\n1**************\n// c\n" +
+           puzzle("ccccc", "2345") + "\n" + puzzle("d", "12345"),
+       "14:1: error: line kind 2 came twice before its puzzle was complete (first on line 7); the puzzle begun on "
+       "line 7 lacks kind 3\n", 1},
       {"row 1 of the second of four left out, blank lines between",
        a + "\n" + puzzle("bbbbb", "2345") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "12345"),
        "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
