@@ -40,29 +40,23 @@ std::string Edit(int start, int end, const std::string& text) {
   return "{\"start\":" + std::to_string(start) + ",\"end\":" + std::to_string(end) + ",\"text\":\"" + text + "\"}";
 }
 
-const char kLaterWarning[] =
-    ": warning: puzzle begun on line 8 is incomplete at the end: it lacks %s, so VelmoDB drops it (or a line is "
-    "left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different puzzles from there on: "
-    "blank lines between puzzles show where)\n";
-
-std::string Later(const char* lacks) {
-  char text[512];
-  std::snprintf(text, sizeof text, kLaterWarning, lacks);
-  return "in.vdb:8" + std::string(text);
-}
-
 const std::vector<RepairCase>& Cases() {
   static const std::vector<RepairCase> cases = {
       {"a list mark before the digit: deleted", "- " + kClean,
-       "in.vdb:1:1: error: '-' is not a line kind: puzzle lines start with 1 to 5, comments with //\n" +
-           Later("kind 1"),
-       Error(1, 1, "'-' is not a line kind: puzzle lines start with 1 to 5, comments with //",
+       "in.vdb:1:1: error: '-' is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins 2 "
+       "bytes that stand before row 1's digit (delete them)\n",
+       Error(1, 1,
+             "'-' is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins 2 bytes that stand "
+             "before row 1's digit (delete them)",
              Fix("machine-applicable", Edit(0, 2, ""))),
        kClean},
       {"three lines joined: split twice",
        "1**************2**Morning*Tea*3*On The Porch!\n4**************\n5Daily Ritual\n" + kSecond,
-       "in.vdb:1:16: error: row 1 has 44 cells; a row needs exactly 14\n" + Later("kinds 1, 2 and 3"),
-       Error(1, 16, "row 1 has 44 cells; a row needs exactly 14",
+       "in.vdb:1:16: error: row 1 has 44 cells; a row needs exactly 14: it is 3 lines joined, row 1, then row 2 and "
+       "row 3 (put a line feed before each)\n",
+       Error(1, 16,
+             "row 1 has 44 cells; a row needs exactly 14: it is 3 lines joined, row 1, then row 2 and row 3 (put a "
+             "line feed before each)",
              Fix("machine-applicable", Edit(15, 15, "\\n") + "," + Edit(30, 30, "\\n"))),
        kClean},
       {"a row wrapped: joined with the next line",
