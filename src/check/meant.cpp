@@ -271,6 +271,11 @@ std::size_t PartLength(const Meant& m, int i, const char* text, std::size_t leng
 Meant LineMeant(const Collecting* c, int kind, const char* text, std::size_t length) {
   const Collecting none{};
   const Collecting& before = c ? *c : none;
+  // A line in quotes is a spreadsheet's before its quote is a French keyboard's 3.
+  if (kind < 0 && length >= 3 && text[0] == '"' && text[length - 1] == '"') {
+    const Meant quoted = Exported(before, kind, text, length);
+    if (quoted.proof != Proof::kNone) return quoted;
+  }
   // A list number before the digit reads as a line of its own kind first.
   const Meant retyped = Retyped(before, kind, text, length);
   if (retyped.proof != Proof::kNone) return retyped;
@@ -402,7 +407,8 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
         "place)", error, what, second, breaks == '\v' ? "vertical tab (a line break)" : "form feed (a page break)");
     return;
   }
-  SayFixed(v, LineFix(v, lead + m.at, lead + m.at, "\n"), Severity::kError, begins,
+  // The blank that joining lines puts between them goes with the join.
+  SayFixed(v, LineFix(v, from, lead + m.at, "\n"), Severity::kError, begins,
            "%s: it is %s joined to %s, which begins here (break the line before it)", error, what, second);
 }
 

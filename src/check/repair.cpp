@@ -41,6 +41,7 @@ struct Edits {
   Edit edit[kRepairSteps];
   bool placeholder;
   bool loses;  // it deletes what the author wrote for a line, which no edit puts back
+  bool guesses;  // it changes a line VelmoDB takes as it is: which of two lines is wrong is the author's to say
 };
 
 bool AddEdit(Edits* e, std::uint64_t start, std::uint64_t end, const char* text) {
@@ -125,12 +126,22 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
   if (s.line >= w.lines && !(s.step == Step::kInsertLine && s.line == w.lines)) return false;
   View& v = w.line[s.line < w.lines ? s.line : w.lines - 1];
   const Trimmed t = Trim(v.text, v.length);
+  if (edits && Whole(v) &&
+      (s.step == Step::kRekind || s.step == Step::kRekindCategory || s.step == Step::kReplaceLead ||
+       s.step == Step::kDeleteLine || s.step == Step::kDeleteMisfit)) {
+    edits->guesses = true;
+  }
   const std::size_t at = s.at;
   char digit[2] = {static_cast<char>('1' + s.kind), '\0'};
   switch (s.step) {
     case Step::kDeleteLead: {
       if (!v.editable || v.raw == kNoOffset || at == 0 || at >= t.length) return false;
       if (ReturnsBefore(v, t.lead + at + 1, false) > 0) return false;
+      // A list's mark is figures, signs and blanks; letters are the author's words.
+      for (std::size_t k = 0; edits && k < at; ++k) {
+        const char b = v.text[t.lead + k];
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) edits->guesses = true;
+      }
       // The blanks before a mark are the mark's, as a list indents its items.
       if (!AddEdit(edits, v.raw, RawAt(v, t.lead + at), "")) return false;
       v = From(v, t.lead + at);
@@ -147,6 +158,17 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
     }
     case Step::kInsertDigit: {
       if (!v.editable || v.raw == kNoOffset || t.length == 0 || ReturnsBefore(v, t.lead + 1, false) > 0) return false;
+      if (edits) {
+        // Where the first character typed in the digit's place reads as well,
+        // the digit left out and the digit mistyped store different texts.
+        char retyped[kBufferSize];
+        const std::size_t n = t.length < sizeof retyped ? t.length : sizeof retyped;
+        std::memcpy(retyped, v.text + t.lead, n);
+        retyped[0] = digit[0];
+        const unsigned char none[kLineKinds] = {};
+        int index = 0;
+        if (TestLine(retyped, n, none, index) == LineVerdict::kPuzzleLine && index == s.kind) edits->guesses = true;
+      }
       if (!AddEdit(edits, RawAt(v, t.lead), RawAt(v, t.lead), digit)) return false;
       v = MadeView(v, made, digit, 1, v.text + t.lead, t.length);
       return true;
@@ -257,7 +279,7 @@ bool Ordered(Edits& e, Fix& fix) {
     }
   }
   fix = Fix{e.placeholder ? Applicability::kHasPlaceholders
-            : e.loses     ? Applicability::kMaybeIncorrect
+            : e.loses || e.guesses ? Applicability::kMaybeIncorrect
                           : Applicability::kMachineApplicable,
             0, {}};
   for (int i = 0; i < e.count; ++i) {
@@ -542,7 +564,7 @@ int RepairedUpTo(const Repair& r) {
 bool ApplyRepair(const Window& w, const Repair& r, Window& out, Made& made, Fix* fix) {
   out = w;
   made.used = 0;
-  Edits edits{0, {}, false, false};
+  Edits edits{0, {}, false, false, false};
   for (int k = 0; k < r.steps; ++k) {
     if (!ApplyStep(out, r.step[k], made, fix ? &edits : nullptr)) return false;
   }

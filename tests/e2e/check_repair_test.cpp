@@ -75,6 +75,24 @@ const std::vector<RepairCase>& Cases() {
        Error(3, 1, "line kind 2 came twice before its puzzle was complete (first on line 2)",
              Fix("machine-applicable", Edit(32, 48, ""))),
        kClean},
+      {"a category in a spreadsheet's quotes: the quotes deleted", "\"5Daily Ritual\"\n" + kFirst.substr(0, 64) +
+       kSecond,
+       "in.vdb:1:1: error: '\"' is not a line kind: puzzle lines start with 1 to 5, comments with //; it quotes the "
+       "category's line, as a spreadsheet saves a field (delete the quotes)\n",
+       Error(1, 1,
+             "'\\\"' is not a line kind: puzzle lines start with 1 to 5, comments with //; it quotes the category's "
+             "line, as a spreadsheet saves a field (delete the quotes)",
+             Fix("machine-applicable", Edit(0, 1, "") + "," + Edit(14, 15, ""))),
+       "5Daily Ritual\n" + kFirst.substr(0, 64) + kSecond},
+      {"two lines joined with a blank between: the blank deleted too",
+       "1**************\n2**Morning*Tea*\n3*On The Porch!\n4************** 5Daily Ritual\n" + kSecond,
+       "in.vdb:4:17: error: row 4 has 28 cells; a row needs exactly 14: it is row 4 joined to the category, which "
+       "begins here (break the line before it)\n",
+       Error(4, 17,
+             "row 4 has 28 cells; a row needs exactly 14: it is row 4 joined to the category, which begins here "
+             "(break the line before it)",
+             Fix("machine-applicable", Edit(63, 64, "\\n"))),
+       kClean},
       // Either category may be the puzzle's: both are offered, neither made.
       {"two categories before a puzzle's rows: a tie, named",
        "5Animals\n5Daily Ritual\n1**************\n2**Morning*Tea*\n3*On The Porch!\n4**************\n",
@@ -114,6 +132,34 @@ TEST(VelmoCheckRepairs, EachKindSaidOfferedAndMade) {
     // A second --fix changes nothing.
     RunVelmoCheck(box, {"--fix", "in.vdb"});
     EXPECT_EQ(box.Get("in.vdb"), c.fixed) << c.why;
+  }
+}
+
+// Repairs the file cannot prove: each offered, none made unasked, the file left as it is.
+TEST(VelmoCheckRepairs, GuessesAreOfferedNotMade) {
+  const struct {
+    const char* why;
+    std::string source;
+  } cases[] = {
+      // Which of the two rows 3 is row 2 the file cannot say: retyping either moves the other's text.
+      {"a row's digit typed as another row's", "1**************\n3**Morning*Tea*\n3*On The Porch!\n4**************\n"
+                                              "5Daily Ritual\n" + kSecond},
+      // "5Thing" and "56Thing" both read on.
+      {"a category's digit typed as 6", kFirst + "\n1**************\n2****Second****\n3*On The Porch!\n"
+                                              "4**************\n6Thing\n"},
+      {"an HTML entity in a category", kFirst + "\n1**************\n2****Second****\n3*On The Porch!\n"
+                                             "4**************\n5Rock &#39;n&#39; Roll\n" + kSecond},
+      // Nothing after the line reads on to prove a repair.
+      {"stray lines among comments", "// 1\n7\n// 2\n7\n// 3\n7\n"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    box.Put("in.vdb", c.source);
+    const RunResult json = RunVelmoCheck(box, {"--format=json", "in.vdb"});
+    EXPECT_NE(json.out.find("\"fixes\":[{"), std::string::npos) << c.why << "\n" << json.out;
+    EXPECT_EQ(json.out.find("machine-applicable"), std::string::npos) << c.why << "\n" << json.out;
+    RunVelmoCheck(box, {"--fix", "in.vdb"});
+    EXPECT_EQ(box.Get("in.vdb"), c.source) << c.why;
   }
 }
 
