@@ -575,6 +575,8 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     const DroppedBytes& d = space.dropped;
     c.returnJoins = d.head < d.tail ? ReadReturns(c, l, TextOffset(reader))
                                     : CheckReading(space.dropped, c.voice, l, TextOffset(reader), nullptr, 0);
+    const bool feed = l.taken > 0 && l.text[l.taken - 1] == '\n';
+    c.voice.ending = feed && c.voice.returnAt == kNoReturn && RawOffset(reader) - lineAt == l.taken + 1 ? "\r\n" : "\n";
     CheckLine(c, l.text + l.lead, l.trimmed, l.lead);
   }
 }

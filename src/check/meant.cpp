@@ -235,8 +235,8 @@ void SayJoined(Voice& v, std::size_t lead, const char* lengthText, const char* w
                   i == 1 ? "" : i + 1 == m.parts ? " and " : ", ", PartName(m, i, name));
     const std::size_t at = lead + m.starts[i];
     Edit& e = fix.edit[fix.edits++];
-    e.length = 1;
-    e.text[0] = '\n';
+    e.length = static_cast<unsigned char>(std::strlen(v.ending));
+    std::memcpy(e.text, v.ending, e.length);
     if (m.afterReturn & (1u << (i - 1))) {
       e.start = v.offset + at + returns++;
       e.end = e.start + 1;
@@ -387,7 +387,7 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
   }
   if (m.afterReturn) {
     // The carriage return that joins them becomes the line feed.
-    const Fix fix = v.returnAt == lead + m.at ? ReturnFix(v, "\n") : Fix{};
+    const Fix fix = v.returnAt == lead + m.at ? ReturnFix(v, v.ending) : Fix{};
     SayFixed(v, fix, Severity::kError, begins,
         "%s: it is %s joined to %s, which begins here, after a carriage return that VelmoDB drops: lines end at "
         "line feeds only (put a line feed there)",
@@ -402,13 +402,13 @@ void SayMeant(Voice& v, std::size_t lead, const char* text, std::size_t length, 
     if (v.shown[from - 1] == '\v' || v.shown[from - 1] == '\f') breaks = v.shown[from - 1];
   }
   if (breaks) {
-    SayFixed(v, LineFix(v, from, lead + m.at, "\n"), Severity::kError, lengthAt,
+    SayFixed(v, LineFix(v, from, lead + m.at, v.ending), Severity::kError, lengthAt,
         "%s: it is %s joined to %s by a %s, which VelmoDB does not read as a line end (put a line feed in its "
         "place)", error, what, second, breaks == '\v' ? "vertical tab (a line break)" : "form feed (a page break)");
     return;
   }
   // The blank that joining lines puts between them goes with the join.
-  SayFixed(v, LineFix(v, from, lead + m.at, "\n"), Severity::kError, begins,
+  SayFixed(v, LineFix(v, from, lead + m.at, v.ending), Severity::kError, begins,
            "%s: it is %s joined to %s, which begins here (break the line before it)", error, what, second);
 }
 

@@ -98,6 +98,8 @@ struct Voice {
   // one stand a byte further on in the file.
   std::uint64_t offset = kNoOffset;
   std::size_t returnAt = kNoReturn;
+  // The line's own line end, for a fix that puts one in: CR LF where the line ends so.
+  const char* ending = "\n";
   // The repairs the search found for an error's line, where it offers none
   // of its own: their fixes, and "either ... or ..." where they tie.
   Repaired* (*repairsOf)(void* context, unsigned long line) = nullptr;

@@ -163,6 +163,26 @@ TEST(VelmoCheckRepairs, GuessesAreOfferedNotMade) {
   }
 }
 
+// A file that ends its lines with CR LF gets CR LF where a fix breaks a line.
+TEST(VelmoCheckRepairs, ALineBreakPutInIsTheFilesOwn) {
+  const std::string rows = "1**************\r\n2**Morning*Tea*\r\n3*On The Porch!\r\n4**************\r\n";
+  const std::string clean = rows + "5Daily Ritual\r\n";
+  const struct {
+    const char* why;
+    std::string source;
+  } cases[] = {
+      {"two lines joined", "1**************\r\n2**Morning*Tea*3*On The Porch!\r\n" + clean.substr(51)},
+      {"three lines joined", "1**************2**Morning*Tea*3*On The Porch!\r\n" + clean.substr(51)},
+      {"two lines joined with a blank", rows.substr(0, 51) + "4************** 5Daily Ritual\r\n"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    box.Put("in.vdb", c.source);
+    const RunResult fix = RunVelmoCheck(box, {"--fix", "in.vdb"});
+    EXPECT_EQ(box.Get("in.vdb"), clean) << c.why << "\n" << fix.out << fix.err;
+  }
+}
+
 // A file with a mistake in every puzzle: each repaired, though the next
 // mistake comes before a repair has read on as far as it must.
 TEST(VelmoCheckRepairs, AMistakeInEveryPuzzle) {
