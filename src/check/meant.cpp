@@ -242,12 +242,10 @@ void SayJoined(Voice& v, std::size_t lead, const char* lengthText, const char* w
       e.end = e.start + 1;
       continue;
     }
+    // The blanks or breaks between them go with the line feed.
     std::size_t from = at;
-    bool breaks = false;
-    for (; placed && from > lead && Between(v.shown[from - 1]); --from) {
-      breaks = breaks || v.shown[from - 1] == '\v' || v.shown[from - 1] == '\f';
-    }
-    e.start = v.offset + (breaks ? from : at) + returns;
+    while (placed && from > lead && Between(v.shown[from - 1])) --from;
+    e.start = v.offset + from + returns;
     e.end = v.offset + at + returns;
   }
   if (!placed) fix.edits = 0;

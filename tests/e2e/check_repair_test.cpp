@@ -174,6 +174,9 @@ TEST(VelmoCheckRepairs, ALineBreakPutInIsTheFilesOwn) {
       {"two lines joined", "1**************\r\n2**Morning*Tea*3*On The Porch!\r\n" + clean.substr(51)},
       {"three lines joined", "1**************2**Morning*Tea*3*On The Porch!\r\n" + clean.substr(51)},
       {"two lines joined with a blank", rows.substr(0, 51) + "4************** 5Daily Ritual\r\n"},
+      {"three lines joined with blanks", "1************** 2**Morning*Tea* 3*On The Porch!\r\n" + clean.substr(51)},
+      {"two lines joined by a carriage return alone", rows.substr(0, 34) + "3*On The Porch!\r4**************\r\n" +
+                                                         clean.substr(68)},
   };
   for (const auto& c : cases) {
     Sandbox box;
