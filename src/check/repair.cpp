@@ -117,6 +117,32 @@ bool Misfit(const View& v) {
   return TestLine(v.text + t.lead, t.length, none, index) == LineVerdict::kInvalidLength;
 }
 
+// Whether a puzzle line stands in the window before line `p`.
+bool PuzzleLineBefore(const Window& w, int p) {
+  for (int i = 0; i < p; ++i) {
+    if (!Gap(w.line[i])) return true;
+  }
+  return false;
+}
+
+bool IsCategory(const View& v) {
+  const Trimmed t = Trim(v.text, v.length);
+  return t.length > 0 && v.text[t.lead] == '1' + static_cast<int>(kLineKinds - 1);
+}
+
+// Whether line `p` shows the line before it heads the puzzles rather than
+// begins one: a gap or a category follows, or rows where the puzzles after
+// it begin with rows (after a gap, or, with none, ending with the category).
+bool Heads(const Window& w, int p) {
+  if (p >= w.lines || Gap(w.line[p]) || IsCategory(w.line[p])) return true;
+  bool gap = false;
+  for (int i = p + 1; i < w.lines; ++i) {
+    if (Gap(w.line[i])) gap = true;
+    else if (gap) return !IsCategory(w.line[i]);
+  }
+  return p + 4 < w.lines && IsCategory(w.line[p + 4]);
+}
+
 bool Same(const View& a, const View& b) {
   const Trimmed x = Trim(a.text, a.length), y = Trim(b.text, b.length);
   return x.length == y.length && std::memcmp(a.text + x.lead, b.text + y.lead, x.length) == 0;
@@ -235,12 +261,13 @@ bool ApplyStep(Window& w, const Primitive& s, Made& made, Edits* edits) {
     case Step::kDeleteLine: {
       if (!v.editable || v.raw == kNoOffset || v.next == kNoOffset) return false;
       if (!AddEdit(edits, v.raw, v.next, "")) return false;
-      // A row of the wrong length is the author's cells for it: deleted, they are lost. A
-      // category too long that deletes cleanly is a heading.
+      // A line of a kind and the wrong length is the author's cells or
+      // category for it: deleted, they are lost. Before any puzzle line, a
+      // category too long that a gap or a category follows is a heading.
       const unsigned char none[kLineKinds] = {};
       int index = 0;
       if (edits && TestLine(v.text + t.lead, t.length, none, index) == LineVerdict::kInvalidLength &&
-          index < kLineKinds - 1) {
+          (index < kLineKinds - 1 || Lines(w.before) > 0 || PuzzleLineBefore(w, s.line) || !Heads(w, s.line + 1))) {
         edits->loses = true;
       }
       Remove(w, s.line, 1);
