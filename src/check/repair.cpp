@@ -692,7 +692,19 @@ void DescribeRepair(const Window& w, const Repair& r, char* out, std::size_t roo
     int n = 0;
     switch (s.step) {
       case Step::kDeleteLead: n = std::snprintf(out + used, room - used, "%sdelete the %u bytes before line %lu's kind digit", then, s.at, line); break;
-      case Step::kSplit: n = std::snprintf(out + used, room - used, "%ssplit line %lu", then, line); break;
+      case Step::kSplit: {
+        // Where in the file's line it is split, as the column a diagnostic gives.
+        const View& v = cur.line[s.line];
+        const std::uint64_t start = origin >= 0 ? w.line[origin].raw : kNoOffset;
+        if (v.raw == kNoOffset || start == kNoOffset || v.raw < start) {
+          n = std::snprintf(out + used, room - used, "%ssplit line %lu", then, line);
+        } else {
+          const std::uint64_t column = v.raw - start + Trim(v.text, v.length).lead + s.at + 1;
+          n = std::snprintf(out + used, room - used, "%ssplit line %lu before column %llu", then, line,
+                            static_cast<unsigned long long>(column));
+        }
+        break;
+      }
       case Step::kJoinWhole:
       case Step::kJoin: n = std::snprintf(out + used, room - used, "%sjoin line %lu with the next", then, line); break;
       case Step::kJoinBlank: n = std::snprintf(out + used, room - used, "%sjoin line %lu with the next by a blank", then, line); break;
