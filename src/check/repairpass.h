@@ -17,7 +17,7 @@ struct Repaired {
   unsigned long line;
   int fixes;            // 0 where no repair's edits could be written
   Fix fix[kTies];
-  char note[200];       // where repairs tie and store other puzzles: "either ... or ..."; else empty
+  char note[512];       // where repairs tie and store other puzzles: "either ... or ..."; else empty
   bool offered;         // a diagnostic has offered them
   bool said;            // an error is said on the line, with or without them
   bool atEnd;           // the repair of a puzzle the file ends inside, which the check warns of
