@@ -130,17 +130,35 @@ bool IsCategory(const View& v) {
   return t.length > 0 && v.text[t.lead] == '1' + static_cast<int>(kLineKinds - 1);
 }
 
-// Whether line `p` shows the line before it heads the puzzles rather than
-// begins one: a gap or a category follows, or rows where the puzzles after
-// it begin with rows (after a gap, or, with none, ending with the category).
+// Whether the lines from `p` on show the line before them heads the
+// puzzles rather than begins one: a blank line or a category follows it; a
+// whole puzzle does before any blank line; or rows do, where the puzzles
+// after a blank line begin with rows.
 bool Heads(const Window& w, int p) {
-  if (p >= w.lines || Gap(w.line[p]) || IsCategory(w.line[p])) return true;
-  bool gap = false;
-  for (int i = p + 1; i < w.lines; ++i) {
-    if (Gap(w.line[i])) gap = true;
-    else if (gap) return !IsCategory(w.line[i]);
+  if (p < w.lines && IsCategory(w.line[p])) return true;
+  for (int i = p + 1, gap = 0; i < w.lines; ++i) {
+    if (Gap(w.line[i])) gap = 1;
+    else if (gap) {
+      if (!IsCategory(w.line[i])) return true;
+      break;
+    }
   }
-  return p + 4 < w.lines && IsCategory(w.line[p + 4]);
+  unsigned kinds = 0;
+  for (int i = p; i < w.lines; ++i) {
+    const View& v = w.line[i];
+    const Trimmed t = Trim(v.text, v.length);
+    // A comment may stand among a puzzle's lines; a blank line parts puzzles.
+    if (Gap(v)) {
+      if (t.length == 0) return kinds == 0;
+      continue;
+    }
+    int index = 0;
+    const unsigned char none[kLineKinds] = {};
+    if (TestLine(v.text + t.lead, t.length, none, index) != LineVerdict::kPuzzleLine) return false;
+    kinds |= 1u << index;
+    if (kinds == (1u << kLineKinds) - 1) return true;
+  }
+  return kinds == 0;
 }
 
 bool Same(const View& a, const View& b) {
