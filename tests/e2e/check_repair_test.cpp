@@ -149,6 +149,15 @@ TEST(VelmoCheckRepairs, GuessesAreOfferedNotMade) {
                                               "4**************\n6Thing\n"},
       {"an HTML entity in a category", kFirst + "\n1**************\n2****Second****\n3*On The Porch!\n"
                                              "4**************\n5Rock &#39;n&#39; Roll\n" + kSecond},
+      // Its rows end at a blank line, and the puzzles after it begin with their
+      // categories: it is the first puzzle's, not a heading.
+      {"the first puzzle's category too long", [] {
+         std::string s = "5Before&nbsp;&&nbsp;After\n" + kFirst.substr(0, 64);
+         for (const char* category : {"Cats", "Dogs", "Food", "Songs", "Games", "Art"}) {
+           s += "\n5" + std::string(category) + "\n" + kSecond.substr(1, 64);
+         }
+         return s;
+       }()},
       // Nothing after the line reads on to prove a repair.
       {"stray lines among comments", "// 1\n7\n// 2\n7\n// 3\n7\n"},
   };
