@@ -305,8 +305,22 @@ void Note(Reporter& r, const Place& at, const char* format, ...) {
   va_end(args);
 }
 
+// Whether the line being said is one that the only repair of the line
+// before joins to it, a wrap's rest: part of that line's mistake.
+bool JoinedBefore(Voice& v, unsigned long line) {
+  if (!v.repairsOf || line < 2 || v.offset == kNoOffset) return false;
+  const Repaired* before = v.repairsOf(v.repairContext, line - 1);
+  if (!before || before->fixes != 1 || before->fix[0].applicability != Applicability::kMachineApplicable) return false;
+  const Fix& f = before->fix[0];
+  for (int k = 0; k < f.edits; ++k) {
+    if (f.edit[k].start < v.offset && f.edit[k].end >= v.offset && f.edit[k].end - f.edit[k].start <= 2) return true;
+  }
+  return false;
+}
+
 void Tell(Voice& v, const Place& given, Severity severity, const char* format, std::va_list args) {
   if (v.before) v.before(v.context);
+  if (severity == Severity::kError && given.column > 0 && given.line == v.line && JoinedBefore(v, given.line)) return;
   Place at = given;
   // An error that offers no fix of its own offers the repairs of its line.
   Repaired* repaired = nullptr;

@@ -61,8 +61,8 @@ const std::vector<RepairCase>& Cases() {
        kClean},
       {"a row wrapped: joined with the next line",
        "1**************\n2**Morning\n*Tea*\n3*On The Porch!\n4**************\n5Daily Ritual\n" + kSecond,
-       "in.vdb:2:11: error: row 2 has 9 cells; a row needs exactly 14\n"
-       "in.vdb:3:1: error: '*' is not a line kind: puzzle lines start with 1 to 5, comments with //\n",
+       // Its rest, which the repair joins back, is the same mistake.
+       "in.vdb:2:11: error: row 2 has 9 cells; a row needs exactly 14\n",
        Error(2, 11, "row 2 has 9 cells; a row needs exactly 14", Fix("machine-applicable", Edit(26, 27, ""))),
        kClean},
       {"a stray line between puzzles: deleted", kFirst + "More to come\n" + kSecond,
