@@ -140,19 +140,35 @@ bool NearItsKind(const Collection& c, const ErrorLine& e) {
          (FitsKind(e.kind, e.length - 2) || FitsKind(e.kind, e.length));
 }
 
+// The kinds of `c` whose line came after one of a kind later in `order`:
+// where, in a file of one order of kinds, a puzzle begins anew.
+unsigned OutOfOrder(const Collecting& c, const unsigned char order[5]) {
+  int rank[kKinds];
+  for (int i = 0; i < kKinds; ++i) rank[order[i]] = i;
+  unsigned char arrived[kKinds];
+  unsigned out = 0;
+  for (int i = 1, n = Order(c, arrived); i < n; ++i) {
+    if (rank[arrived[i]] < rank[arrived[i - 1]]) out |= 1u << arrived[i];
+  }
+  return out;
+}
+
 // What the texts say of mend i, before any line after the error: a
 // reading that makes a mistake more of a line costs what an error does; one
 // that brings a corner warning, or takes one away, a little.
-int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
+int Prior(const Recovery& r, const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   int score = 0;
   // Each line more than one left out. Lines left out together, which a
   // gap shows (before the line in error, or where the file's gaps part its
-  // puzzles), are one mistake: each a little.
+  // puzzles), or the file's order of kinds begun anew, are one mistake:
+  // each a little.
   const int more = m.how == MendKind::kCloseFirst ? 4 - Lines(c.kinds)
                    : m.how == MendKind::kCloseAtGap
                        ? 4 - Lines(c.kinds) + __builtin_popcount(From(c.kinds, m.endsBefore))
                        : 0;
-  const bool together = m.how == MendKind::kCloseAtGap ? e.gapsSeparate : e.afterGap;
+  const bool anew = m.how == MendKind::kCloseAtGap && e.orderKept &&
+                    (OutOfOrder(c.kinds, r.pattern) & (1u << m.endsBefore)) && !(c.gapped & (1u << m.endsBefore));
+  const bool together = m.how == MendKind::kCloseAtGap ? e.gapsSeparate || anew : e.afterGap;
   score -= (together ? kCost.tidy : kCost.error) * more;
   const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
@@ -234,7 +250,7 @@ void TakeRest(Starting& s, const Mend& m, int i) { Take(s.r, s.m, m.then[i], s.l
 
 void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   m.kinds = c.kinds;
-  m.score = Prior(m.mend, c, e, twinBefore);
+  m.score = Prior(r, m.mend, c, e, twinBefore);
   m.ends = 0;
   m.inside = false;
   // A heading of a kind, a gap after it, then puzzles kept apart by gaps:
@@ -353,9 +369,11 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     for (int k = 0; k < kKinds; ++k) {
       if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
     }
-    // Its first line before a gap, which lines follow: a puzzle short of lines there.
+    // Its first line before a gap, which lines follow, or where the file's
+    // order of kinds begins anew: a puzzle short of lines there.
+    const unsigned anew = c.gapped | (e.orderKept ? OutOfOrder(c.kinds, r.pattern) : 0u);
     for (int k = 0; k < kKinds; ++k) {
-      if (!(c.gapped & (1u << k)) || !Has(c.kinds, k) || (From(c.kinds, k) & (1u << e.kind))) continue;
+      if (!(anew & (1u << k)) || !Has(c.kinds, k) || (From(c.kinds, k) & (1u << e.kind))) continue;
       Add(r, MendKind::kCloseAtGap, e.kind, k, e.fits);
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);

@@ -91,6 +91,7 @@ struct ErrorLine {
   bool beforeAll;     // no puzzle line came before it
   bool firstAlone;    // the earlier line of its kind is the file's first puzzle line, a gap after it alone
   Meant meant;        // what its text proves its author meant, as its puzzle stands
+  bool orderKept;     // every puzzle so far came in one order of kinds, two or more of them
 };
 
 constexpr int kLookahead = 32;

@@ -591,6 +591,14 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
            puzzle("ccccc", "2345") + "\n" + puzzle("d", "12345"),
        "14:1: error: line kind 2 came twice before its puzzle was complete (first on line 7); the puzzle begun on "
        "line 7 lacks kind 3\n", 1},
+      {"rows 1, 4 and 5 of the third left out, no blank lines, a comment inside the next: where the file's order "
+       "begins anew the puzzle ends",
+       a + b + puzzle("ccccc", "23") + "1**************\n2****ddddd*****\n// d\n3*On The Porch!\n4**************\n"
+       "5Cat ddddd\n" + puzzle("e", "12345"),
+       "14:1: error: line kind 2 came twice before its puzzle was complete (first on line 11)\n"
+       "14: note: the least-cost repairs tie: either read line 14 as kind 1, then delete line 13, then delete line 16, "
+       "or read line 14 as kind 3, then delete line 12, then delete line 16\n",
+       1},
       {"row 1 of the second of four left out, blank lines between",
        a + "\n" + puzzle("bbbbb", "2345") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "12345"),
        "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
