@@ -609,10 +609,17 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "1: warning: puzzle begun on line 1 lacks kind 1: VelmoDB completes it with line 6 of the next puzzle and "
        "pairs every puzzle after it out of step\n",
        0},
-      {"row 1 of the second of four left out, no blank lines",
+      {"row 1 of the second of four left out, no blank lines: one puzzle keeps the first order, so the file is as "
+       "well that order changed and the last puzzle short of row 1",
        a + puzzle("bbbbb", "2345") + puzzle("c", "12345") + puzzle("d", "12345"),
-       "6: warning: puzzle begun on line 6 lacks kind 1: VelmoDB completes it with line 10 and pairs every puzzle "
-       "after it out of step\n",
+       "16: warning: puzzle begun on line 16 is incomplete at the end: it lacks kind 1, so VelmoDB drops it "
+       "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
+       0},
+      {"row 1 of the third of six left out, no blank lines: two puzzles or more keep each order",
+       a + b + puzzle("ccccc", "2345") + puzzle("d", "12345") + puzzle("e", "12345") + puzzle("f", "12345"),
+       "11: warning: puzzle begun on line 11 lacks kind 1: VelmoDB completes it with line 15 of the next puzzle and "
+       "pairs every puzzle after it out of step\n",
        0},
       {"the category of the first written twice, comments between",
        "// a\n" + a + "5Cat aaaaa\n// b\n" + b + "// c\n" + puzzle("c", "12345"),
@@ -633,15 +640,17 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "\n" + a.substr(0, 32) + "// here\n" + a.substr(32) + "\n\n" + b.substr(0, 16) + "\n" + b.substr(16) +
            puzzle("c", "53142"),
        "", 0},
-      {"the second lacks row 1 after a blank line, the third follows without one",
+      {"the second lacks row 1 after a blank line, the third follows without one: one puzzle in each order",
        a + "\n" + puzzle("bbbbb", "2345") + puzzle("c", "12345"),
-       "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 11 and pairs every puzzle "
-       "after it out of step\n",
+       "12: warning: puzzle begun on line 12 is incomplete at the end: it lacks kind 1, so VelmoDB drops it "
+       "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
        0},
-      {"a category written twice, a comment line later",
+      {"a category written twice, a comment line later: one puzzle before it keeps the order",
        a + "5Cat aaaaa\n" + b + "// later\n" + puzzle("c", "12345") + puzzle("d", "12345"),
-       "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with the lines after it and "
-       "every puzzle after it out of step\n",
+       "22: warning: puzzle begun on line 22 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB "
+       "drops it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
        0},
       {"the last category written twice, blank lines between: no puzzle after it",
        a + "\n" + b + "\n" + puzzle("c", "12345") + "5Cat c****\n",
