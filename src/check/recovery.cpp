@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "check/columns.h"
 #include "check/linechecks.h"
 #include "source/linetest.h"
 #include "source/placeline.h"
@@ -136,8 +137,14 @@ bool Cornered(int kind, const char* cells) {
 // Whether the line in error is of a kind its puzzle lacks, a character
 // longer or shorter than that kind's line.
 bool NearItsKind(const Collection& c, const ErrorLine& e) {
-  return e.kind >= 0 && !Has(c.kinds, e.kind) && !e.fits && e.length > 0 &&
-         (FitsKind(e.kind, e.length - 2) || FitsKind(e.kind, e.length));
+  if (e.kind < 0 || Has(c.kinds, e.kind) || e.fits || e.length == 0) return false;
+  if (FitsKind(e.kind, e.length - 2) || FitsKind(e.kind, e.length)) return true;
+  // ... or that kind's length in characters, written in UTF-8.
+  const auto* text = reinterpret_cast<const unsigned char*>(e.text + 1);
+  const std::size_t bytes = e.length - 1 < kMeantRead ? e.length - 1 : 0;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < bytes; ++i) characters += (text[i] & 0xC0) != 0x80;
+  return bytes > 0 && IsUtf8Block(text, bytes) && FitsKind(e.kind, characters);
 }
 
 // The kinds of `c` whose line came after one of a kind later in `order`:

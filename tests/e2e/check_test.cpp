@@ -111,6 +111,26 @@ TEST(VelmoCheck, Errors) {
        "2:15: error: row 2 has 15 bytes (14 characters in UTF-8); a row needs exactly 14 cells, a byte each (its "
        "cells are written in UTF-8: save the file as Windows-1252)\n",
        1},
+      {"rows of 14 characters in UTF-8 in two puzzles, comment lines between: each the row it stands for, so the "
+       "last puzzle is the one short of a line",
+       [] {
+         std::string pack;
+         for (int n = 0; n < 6; ++n) {
+           pack += n < 2 ? "2*Caf\xC3\xA9*Ol\xC3\xA9*Tea*\n" : "2**Morning*Tea*\n";
+           pack += "5Cat " + std::to_string(n) + "\n3*On The Porch!\n" + (n < 5 ? "4**************\n" : "") +
+                   "1**************\n// next\n";
+         }
+         return pack;
+       }(),
+       "1:14: error: row 2 has 16 bytes (14 characters in UTF-8); a row needs exactly 14 cells, a byte each (its "
+       "cells are written in UTF-8: save the file as Windows-1252)\n"
+       "7:14: error: row 2 has 16 bytes (14 characters in UTF-8); a row needs exactly 14 cells, a byte each (its "
+       "cells are written in UTF-8: save the file as Windows-1252)\n"
+       "7: note: the least-cost repairs tie: either put in a line of kind 2 before line 7, then delete line 7, or "
+       "delete line 7, then delete the 5 bytes before line 8's kind digit, then put in a line of kind 2 before line 8, "
+       "or delete line 7, t\n"
+       "31: warning: puzzle begun on line 31 is incomplete at the end: it lacks kind 4, so VelmoDB drops it\n",
+       1},
       // Saving the file so would shrink a row VelmoDB takes as 14 bytes.
       {"... after a row of 14 bytes in UTF-8", "1**************\n2**M\xC3\x9CNCHEN****\n3*Caf\xC3\xA9*Tea*****\n",
        "2:5: warning: '\xC3\x9C' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
