@@ -195,6 +195,8 @@ int Prior(const Recovery& r, const Mend& m, const Collection& c, const ErrorLine
   if (m.to >= 0) {
     // The earlier line's text must fit the kind it is read as.
     if (!FitsKind(m.to, c.kindLength[m.kind])) score -= kCost.error;
+    // A row's cells read as the category: their texts differ besides.
+    if (m.to == static_cast<int>(kCategoryRow)) score -= kCost.tidy;
     if (e.cornered & (1u << m.kind)) {
       score += kCost.tidy;
       if (m.to == 0 || m.to == static_cast<int>(kBoardRows) - 1) score -= kCost.tidy;

@@ -781,6 +781,13 @@ TEST(VelmoCheck, ErrorsAreVelmoDBsAsEachIsFixed) {
       {"row 4 left out, then the next puzzle's row 1 written twice: VelmoDB stops at 10, then at the copy",
        puzzle("aaaaa", "12345") + puzzle("bbbbb", "1235") + puzzle("ccccc", "112345") + puzzle("ddddd", "12345"),
        {10, 11}},
+      {"lines an editor took out as duplicates: the row 1 before the error is no category, so VelmoDB stops at 21 "
+       "once the category is put back before line 12",
+       "4*P00000dddddd*\n// note\n1*P00000aaaaaa*\n5Things\n3cccccccccccccc\n2P00000bbbbbbbb\n1*P00001aaaaaa*\n"
+       "2P00001bbbbbbbb\n3**************\n\n4*dddddddddddd*\n1*P00002aaaaaa*\n4*P00002dddddd*\n5Places\n"
+       "2*SEA*SUN*SAND*\n3P00002ccccccc*\n1*P00003aaaaaa*\n2**************\n5Famous people\n3P00003ccccccc*\n"
+       "1*P00004aaaaaa*\n2bbbbbbbbbbbbbb\n",
+       {12, 21}},
       {"a heading, a short row and a kind twice",
        "5th set of puzzles: animals\n" + puzzle("aaaaa", "12345") + "2****bbbbb****\n" +
            puzzle("bbbbb", "1345") + puzzle("ccccc", "123345"),
