@@ -262,6 +262,7 @@ void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine
   m.score = Prior(r, m.mend, c, e, twinBefore);
   m.ends = 0;
   m.inside = false;
+  m.gapSeen = false;
   // A heading of a kind, a gap after it, then puzzles kept apart by gaps:
   // taken out, it leaves the gaps keeping them apart.
   m.gapsCount = r.gapsSeparate || (m.mend.how == MendKind::kDropFirst && e.firstAlone);
@@ -449,6 +450,13 @@ bool Weigh(Recovery& r, const Held& h) {
   }
   for (int i = 0; i < r.mends; ++i) {
     Candidate& m = r.candidate[i];
+    if (h.gap && !m.gapSeen) {
+      // A puzzle ended at a gap tells a little, even where gaps stand inside
+      // puzzles too: the first after the error, for a mend that ends the
+      // puzzle collected at the gap before it.
+      m.gapSeen = true;
+      if (m.mend.how == MendKind::kCloseAtGap && !m.gapsCount && Lines(m.kinds) == 0) m.score += kCost.tidy;
+    }
     if (h.gap) Gap(m);
     else if (!h.error) Take(r, m, h.kind, h.line, true);
     // A line in error weighs the same for every mend: it stands for its

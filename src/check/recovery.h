@@ -110,6 +110,7 @@ struct Candidate {
   int score;
   int ends;
   bool inside;
+  bool gapSeen;    // a gap came after the error
   bool gapsCount;  // the file's gaps keep its puzzles apart, as this mend reads the lines before the error
   unsigned char ref[5];  // the order its next puzzle is to keep where the file has none: the last it stored
   bool haveRef;

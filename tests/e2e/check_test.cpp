@@ -769,11 +769,25 @@ TEST(VelmoCheck, ErrorsAreVelmoDBsAsEachIsFixed) {
     for (char k : order) out += lines[static_cast<std::size_t>(k - '1')] + "\n";
     return out;
   };
+  // Each row its own text, so that no line is a copy of another's.
+  auto own = [](const std::string& tag, const std::string& order) {
+    const Lines lines = {"1****" + tag + "*****", "2*On The Porch!", "3****" + tag + "*****", "4*" + tag + "********",
+                         "5Cat " + tag};
+    std::string out;
+    for (char k : order) out += lines[static_cast<std::size_t>(k - '1')] + "\n";
+    return out;
+  };
   struct Several {
     const char* why;
     std::string source;
     std::vector<int> errors;
   } const cases[] = {
+      {"rows 2 and 5 of the second left out before a comment, comments inside puzzles too: the puzzle from the "
+       "comment on ends at the next blank line, so the second ends at the comment",
+       own("aaaaa", "12") + "// a\n" + own("aaaaa", "345") + "\n" + own("bbbbb", "314") + "// b\n" +
+           own("ccccc", "24513") + "\n" + own("ddddd", "34125") + "// d\n" + own("eeeee", "51234") + "\n" +
+           own("fffff", "42351"),
+       {13}},
       {"5Animals where row 1 belongs, then a row written twice: VelmoDB stops at 13 once line 1 is fixed",
        "5Animals\n" + puzzle("aaaaa", "2345") + puzzle("bbbbb", "12345") + puzzle("ccccc", "12") +
            puzzle("ccccc", "2") + puzzle("ccccc", "345") + puzzle("ddddd", "12345"),
