@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "check/columns.h"
 #include "check/linechecks.h"
 #include "source/linetest.h"
 #include "source/placeline.h"
@@ -143,8 +142,15 @@ bool NearItsKind(const Collection& c, const ErrorLine& e) {
   const auto* text = reinterpret_cast<const unsigned char*>(e.text + 1);
   const std::size_t bytes = e.length - 1 < kMeantRead ? e.length - 1 : 0;
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < bytes; ++i) characters += (text[i] & 0xC0) != 0x80;
-  return bytes > 0 && IsUtf8Block(text, bytes) && FitsKind(e.kind, characters);
+  for (std::size_t i = 0; i < bytes; ++characters) {
+    const unsigned char b = text[i++];
+    const std::size_t more = b < 0x80 ? 0 : b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF5 ? 3 : 4;
+    if (more == 4 || i + more > bytes) return false;
+    for (const std::size_t end = i + more; i < end; ++i) {
+      if ((text[i] & 0xC0) != 0x80) return false;
+    }
+  }
+  return bytes > 0 && FitsKind(e.kind, characters);
 }
 
 // The kinds of `c` whose line came after one of a kind later in `order`:
