@@ -473,6 +473,10 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"two lines parted by a lone carriage return", [](Lines p) { p[1] += "\r" + p[2]; p.erase(p.begin() + 2); return p; },
        "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here, "
        "after a carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)\n"},
+      {"a category and a comment parted by a lone carriage return",
+       [](Lines p) { Kind(p, '5') += "\r// from Ann, 2026"; return p; },
+       "105:8: error: category has 23 characters; at most 14: it is the category joined to a comment, which begins "
+       "here, after a carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)\n"},
       {"row 3's digit typed full-width", [](Lines p) { Kind(p, '3').replace(0, 1, "\xEF\xBC\x93"); return p; },
        "103:1: error: byte 0xEF is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
        "full-width 3, which looks like row 3's digit (type the digit)\n"},
