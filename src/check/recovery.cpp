@@ -169,7 +169,7 @@ unsigned OutOfOrder(const Collecting& c, const unsigned char order[5]) {
 // What the texts say of mend i, before any line after the error: a
 // reading that makes a mistake more of a line costs what an error does; one
 // that brings a corner warning, or takes one away, a little.
-int Prior(const Recovery& r, const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
+int Prior(const Recovery& r, const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore, int& atGap) {
   int score = 0;
   // Each line more than one left out. Lines left out together, which a
   // gap shows (before the line in error, or where the file's gaps part its
@@ -183,6 +183,8 @@ int Prior(const Recovery& r, const Mend& m, const Collection& c, const ErrorLine
                     (OutOfOrder(c.kinds, r.pattern) & (1u << m.endsBefore)) && !(c.gapped & (1u << m.endsBefore));
   const bool together = m.how == MendKind::kCloseAtGap ? e.gapsSeparate || anew : e.afterGap;
   score -= (together ? kCost.tidy : kCost.error) * more;
+  // What a puzzle ended at the first gap after the error gives back.
+  atGap = m.how == MendKind::kCloseAtGap && !together ? (more > 0 ? (kCost.error - kCost.tidy) * more : kCost.tidy) : 0;
   const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
     if (Cornered(m.kind, read)) score -= kCost.tidy;
@@ -265,7 +267,7 @@ void TakeRest(Starting& s, const Mend& m, int i) { Take(s.r, s.m, m.then[i], s.l
 
 void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   m.kinds = c.kinds;
-  m.score = Prior(r, m.mend, c, e, twinBefore);
+  m.score = Prior(r, m.mend, c, e, twinBefore, m.atGap);
   m.ends = 0;
   m.inside = false;
   m.gapSeen = false;
@@ -457,11 +459,11 @@ bool Weigh(Recovery& r, const Held& h) {
   for (int i = 0; i < r.mends; ++i) {
     Candidate& m = r.candidate[i];
     if (h.gap && !m.gapSeen) {
-      // A puzzle ended at a gap tells a little, even where gaps stand inside
-      // puzzles too: the first after the error, for a mend that ends the
-      // puzzle collected at the gap before it.
+      // A puzzle ended at a gap, the first after the error, shows the gaps
+      // parting puzzles there, for a mend that ends the puzzle collected
+      // at the gap before it: its lines left out are one mistake.
       m.gapSeen = true;
-      if (m.mend.how == MendKind::kCloseAtGap && !m.gapsCount && Lines(m.kinds) == 0) m.score += kCost.tidy;
+      if (Lines(m.kinds) == 0) m.score += m.atGap;
     }
     if (h.gap) Gap(m);
     else if (!h.error) Take(r, m, h.kind, h.line, true);

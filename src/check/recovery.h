@@ -111,6 +111,7 @@ struct Candidate {
   int ends;
   bool inside;
   bool gapSeen;    // a gap came after the error
+  int atGap;       // what a puzzle ended at the first gives back: lines its mend left out were one mistake
   bool gapsCount;  // the file's gaps keep its puzzles apart, as this mend reads the lines before the error
   unsigned char ref[5];  // the order its next puzzle is to keep where the file has none: the last it stored
   bool haveRef;

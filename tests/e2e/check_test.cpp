@@ -792,6 +792,12 @@ TEST(VelmoCheck, ErrorsAreVelmoDBsAsEachIsFixed) {
            own("ccccc", "24513") + "\n" + own("ddddd", "34125") + "// d\n" + own("eeeee", "51234") + "\n" +
            own("fffff", "42351"),
        {13}},
+      {"... and rows 2, 3 and 5 of the second left out: three lines, one mistake, as the comment after the next "
+       "puzzle shows",
+       own("aaaaa", "12") + "// a\n" + own("aaaaa", "345") + "\n" + own("bbbbb", "41") + "// b\n" +
+           own("ccccc", "25431") + "// c\n" + own("ddddd", "45132") + "\n" + own("eeeee", "53214") + "// e\n" +
+           own("fffff", "31254"),
+       {13}},
       {"5Animals where row 1 belongs, then a row written twice: VelmoDB stops at 13 once line 1 is fixed",
        "5Animals\n" + puzzle("aaaaa", "2345") + puzzle("bbbbb", "12345") + puzzle("ccccc", "12") +
            puzzle("ccccc", "2") + puzzle("ccccc", "345") + puzzle("ddddd", "12345"),
