@@ -134,17 +134,16 @@ bool Cornered(int kind, const char* cells) {
 }
 
 // Whether the line in error is of a kind its puzzle lacks, a character
-// longer or shorter than that kind's line.
+// longer or shorter than that kind's line, or as long in UTF-8 characters.
 bool NearItsKind(const Collection& c, const ErrorLine& e) {
   if (e.kind < 0 || Has(c.kinds, e.kind) || e.fits || e.length == 0) return false;
   if (FitsKind(e.kind, e.length - 2) || FitsKind(e.kind, e.length)) return true;
-  // ... or that kind's length in characters, written in UTF-8.
   const auto* text = reinterpret_cast<const unsigned char*>(e.text + 1);
   const std::size_t bytes = e.length - 1 < kMeantRead ? e.length - 1 : 0;
   std::size_t characters = 0;
   for (std::size_t i = 0; i < bytes; ++characters) {
     const unsigned char b = text[i++];
-    const std::size_t more = b < 0x80 ? 0 : b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF5 ? 3 : 4;
+    const std::size_t more = b < 0x80 ? 0 : b < 0xC2 ? 4 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF5 ? 3 : 4;
     if (more == 4 || i + more > bytes) return false;
     for (const std::size_t end = i + more; i < end; ++i) {
       if ((text[i] & 0xC0) != 0x80) return false;
