@@ -161,7 +161,8 @@ void Begin(Check& c, const At& at, const char* text, std::size_t length, int kin
                     !p.seenLine,
                     kind >= 0 && Has(c.puzzle.kinds, kind) && p.closed == 1 && p.first.lines == 1 &&
                         p.first.start == c.puzzle.kinds.line[kind],
-                    meant};
+                    meant,
+                    p.havePattern && !p.orderChanged && !p.rotation.active && p.kept >= 2};
   if (BeginRecovery(c.recovery, c.puzzle, e, p.havePattern ? p.pattern : nullptr)) Commit(c, false);
 }
 

@@ -53,6 +53,16 @@ bool Parts(const Collecting& c, const char* text, std::size_t length, std::size_
     return (next < length && Parts(after, text, length, next, m)) || (--m.parts, false);
   }
   if (i > 0 && Takes(c, kind, text + from, length - from)) return true;
+  // A comment after it, where it reads so.
+  for (std::size_t next = from + 2; next + 1 < length && next < kReadable && next <= from + kCategoryMax + 1; ++next) {
+    if (text[next] != '/' || text[next + 1] != '/' || m.parts == kJoinedMost) continue;
+    std::size_t stop = next;
+    while (stop > from + 1 && Between(text[stop - 1])) --stop;
+    if (!Takes(c, kind, text + from, stop - from)) break;
+    m.starts[m.parts] = static_cast<unsigned char>(next);
+    m.kinds[m.parts++] = -1;
+    return true;
+  }
   // The nearest row after it that reads so, else the nearest category.
   const std::size_t last = std::min(length - 1, kReadable - 1);
   for (const char* kinds : {"1234", "5"}) {

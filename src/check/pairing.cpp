@@ -79,6 +79,7 @@ void Ordered(Pairing& p, const Collection& c) {
   // Most puzzles keep the order of the one before.
   if (p.havePattern && ArrivedIn(c.kinds, r.active ? r.order : p.pattern)) {
     p.kept += !r.active;
+    r.kept += r.active;
     return;
   }
   unsigned char order[5];
@@ -87,7 +88,7 @@ void Ordered(Pairing& p, const Collection& c) {
     if (r.active && std::memcmp(r.order, order, sizeof r.order) == 0) return;
     const int by = r.active ? 0 : RotationOf(p.pattern, order);
     if (by > 0) {
-      r = {true, by, c.start, c.kinds.line[p.pattern[0]], {}, p.kept >= 2};
+      r = {true, by, c.start, c.kinds.line[p.pattern[0]], {}, p.kept >= 2, 1};
       std::memcpy(r.order, order, sizeof r.order);
       p.orderChanged = true;
       return;
@@ -292,7 +293,11 @@ bool EndPairing(Pairing& p, const Collection& left, Voice& v, const char* why) {
   if (separated && SayDeviations(p, v, left, said)) return false;
   const Rotation& r = p.rotation;
   // Past an error the order is as the mends read it, which no gap proves.
-  if (!said && r.active && std::memcmp(order, r.order, lines) == 0 && v.firstError == 0) {
+  // The same file is the order changed for good and the last puzzle short
+  // of lines: each order kept by two puzzles or more tells the first, unless
+  // blank or comment lines stand between whole puzzles each begun in step.
+  const bool proven = r.confirmed && r.kept >= 2 && !(p.gapped && !p.irregular && p.outOfStep == 0);
+  if (!said && r.active && std::memcmp(order, r.order, lines) == 0 && v.firstError == 0 && proven) {
     // Paired out of step from the first rotated puzzle on: a line left
     // out of the puzzle there, or written twice just before it.
     unsigned kinds = 0;

@@ -44,6 +44,7 @@ struct Rotation {
   unsigned long taken;  // its line of the kind that begins the file's puzzles
   unsigned char order[5];
   bool confirmed;  // the puzzles stored before it kept the file's order twice or more
+  unsigned long kept;  // puzzles stored in its order
 };
 
 struct Pairing {

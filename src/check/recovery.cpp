@@ -134,26 +134,56 @@ bool Cornered(int kind, const char* cells) {
 }
 
 // Whether the line in error is of a kind its puzzle lacks, a character
-// longer or shorter than that kind's line.
+// longer or shorter than that kind's line, or as long in UTF-8 characters.
 bool NearItsKind(const Collection& c, const ErrorLine& e) {
-  return e.kind >= 0 && !Has(c.kinds, e.kind) && !e.fits && e.length > 0 &&
-         (FitsKind(e.kind, e.length - 2) || FitsKind(e.kind, e.length));
+  if (e.kind < 0 || Has(c.kinds, e.kind) || e.fits || e.length == 0) return false;
+  if (FitsKind(e.kind, e.length - 2) || FitsKind(e.kind, e.length)) return true;
+  const auto* text = reinterpret_cast<const unsigned char*>(e.text + 1);
+  const std::size_t bytes = e.length - 1 < kMeantRead ? e.length - 1 : 0;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < bytes; ++characters) {
+    const unsigned char b = text[i++];
+    const std::size_t more = b < 0x80 ? 0 : b < 0xC2 ? 4 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF5 ? 3 : 4;
+    if (more == 4 || i + more > bytes) return false;
+    for (const std::size_t end = i + more; i < end; ++i) {
+      if ((text[i] & 0xC0) != 0x80) return false;
+    }
+  }
+  return bytes > 0 && FitsKind(e.kind, characters);
+}
+
+// The kinds of `c` whose line came after one of a kind later in `order`:
+// where, in a file of one order of kinds, a puzzle begins anew.
+unsigned OutOfOrder(const Collecting& c, const unsigned char order[5]) {
+  int rank[kKinds];
+  for (int i = 0; i < kKinds; ++i) rank[order[i]] = i;
+  unsigned char arrived[kKinds];
+  unsigned out = 0;
+  for (int i = 1, n = Order(c, arrived); i < n; ++i) {
+    if (rank[arrived[i]] < rank[arrived[i - 1]]) out |= 1u << arrived[i];
+  }
+  return out;
 }
 
 // What the texts say of mend i, before any line after the error: a
 // reading that makes a mistake more of a line costs what an error does; one
 // that brings a corner warning, or takes one away, a little.
-int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
+int Prior(const Recovery& r, const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefore, int& atGap) {
   int score = 0;
   // Each line more than one left out. Lines left out together, which a
   // gap shows (before the line in error, or where the file's gaps part its
-  // puzzles), are one mistake: each a little.
+  // puzzles), or the file's order of kinds begun anew, are one mistake:
+  // each a little.
   const int more = m.how == MendKind::kCloseFirst ? 4 - Lines(c.kinds)
                    : m.how == MendKind::kCloseAtGap
                        ? 4 - Lines(c.kinds) + __builtin_popcount(From(c.kinds, m.endsBefore))
                        : 0;
-  const bool together = m.how == MendKind::kCloseAtGap ? e.gapsSeparate : e.afterGap;
+  const bool anew = m.how == MendKind::kCloseAtGap && e.orderKept &&
+                    (OutOfOrder(c.kinds, r.pattern) & (1u << m.endsBefore)) && !(c.gapped & (1u << m.endsBefore));
+  const bool together = m.how == MendKind::kCloseAtGap ? e.gapsSeparate || anew : e.afterGap;
   score -= (together ? kCost.tidy : kCost.error) * more;
+  // What a puzzle ended at the first gap after the error gives back.
+  atGap = m.how == MendKind::kCloseAtGap && !together ? (more > 0 ? (kCost.error - kCost.tidy) * more : kCost.tidy) : 0;
   const char* const read = e.text + m.textAt;
   if (m.how == MendKind::kTake && m.placed) {
     if (Cornered(m.kind, read)) score -= kCost.tidy;
@@ -172,6 +202,8 @@ int Prior(const Mend& m, const Collection& c, const ErrorLine& e, bool twinBefor
   if (m.to >= 0) {
     // The earlier line's text must fit the kind it is read as.
     if (!FitsKind(m.to, c.kindLength[m.kind])) score -= kCost.error;
+    // A row's cells read as the category: their texts differ besides.
+    if (m.to == static_cast<int>(kCategoryRow)) score -= kCost.tidy;
     if (e.cornered & (1u << m.kind)) {
       score += kCost.tidy;
       if (m.to == 0 || m.to == static_cast<int>(kBoardRows) - 1) score -= kCost.tidy;
@@ -234,9 +266,10 @@ void TakeRest(Starting& s, const Mend& m, int i) { Take(s.r, s.m, m.then[i], s.l
 
 void Start(const Recovery& r, Candidate& m, const Collection& c, const ErrorLine& e, bool twinBefore) {
   m.kinds = c.kinds;
-  m.score = Prior(m.mend, c, e, twinBefore);
+  m.score = Prior(r, m.mend, c, e, twinBefore, m.atGap);
   m.ends = 0;
   m.inside = false;
+  m.gapSeen = false;
   // A heading of a kind, a gap after it, then puzzles kept apart by gaps:
   // taken out, it leaves the gaps keeping them apart.
   m.gapsCount = r.gapsSeparate || (m.mend.how == MendKind::kDropFirst && e.firstAlone);
@@ -353,9 +386,11 @@ bool BeginRecovery(Recovery& r, const Collection& c, const ErrorLine& line, cons
     for (int k = 0; k < kKinds; ++k) {
       if (!(have & (1u << k))) Add(r, MendKind::kRekind, e.kind, k, e.fits);
     }
-    // Its first line before a gap, which lines follow: a puzzle short of lines there.
+    // Its first line before a gap, which lines follow, or where the file's
+    // order of kinds begins anew: a puzzle short of lines there.
+    const unsigned anew = c.gapped | (e.orderKept ? OutOfOrder(c.kinds, r.pattern) : 0u);
     for (int k = 0; k < kKinds; ++k) {
-      if (!(c.gapped & (1u << k)) || !Has(c.kinds, k) || (From(c.kinds, k) & (1u << e.kind))) continue;
+      if (!(anew & (1u << k)) || !Has(c.kinds, k) || (From(c.kinds, k) & (1u << e.kind))) continue;
       Add(r, MendKind::kCloseAtGap, e.kind, k, e.fits);
     }
     Add(r, MendKind::kCloseFirst, e.kind, -1, e.fits);
@@ -422,6 +457,13 @@ bool Weigh(Recovery& r, const Held& h) {
   }
   for (int i = 0; i < r.mends; ++i) {
     Candidate& m = r.candidate[i];
+    if (h.gap && !m.gapSeen) {
+      // A puzzle ended at a gap, the first after the error, shows the gaps
+      // parting puzzles there, for a mend that ends the puzzle collected
+      // at the gap before it: its lines left out are one mistake.
+      m.gapSeen = true;
+      if (Lines(m.kinds) == 0) m.score += m.atGap;
+    }
     if (h.gap) Gap(m);
     else if (!h.error) Take(r, m, h.kind, h.line, true);
     // A line in error weighs the same for every mend: it stands for its

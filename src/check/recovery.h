@@ -91,6 +91,7 @@ struct ErrorLine {
   bool beforeAll;     // no puzzle line came before it
   bool firstAlone;    // the earlier line of its kind is the file's first puzzle line, a gap after it alone
   Meant meant;        // what its text proves its author meant, as its puzzle stands
+  bool orderKept;     // every puzzle so far came in one order of kinds, two or more of them
 };
 
 constexpr int kLookahead = 32;
@@ -109,6 +110,8 @@ struct Candidate {
   int score;
   int ends;
   bool inside;
+  bool gapSeen;    // a gap came after the error
+  int atGap;       // what a puzzle ended at the first gives back: lines its mend left out were one mistake
   bool gapsCount;  // the file's gaps keep its puzzles apart, as this mend reads the lines before the error
   unsigned char ref[5];  // the order its next puzzle is to keep where the file has none: the last it stored
   bool haveRef;

@@ -111,6 +111,26 @@ TEST(VelmoCheck, Errors) {
        "2:15: error: row 2 has 15 bytes (14 characters in UTF-8); a row needs exactly 14 cells, a byte each (its "
        "cells are written in UTF-8: save the file as Windows-1252)\n",
        1},
+      {"rows of 14 characters in UTF-8 in two puzzles, comment lines between: each the row it stands for, so the "
+       "last puzzle is the one short of a line",
+       [] {
+         std::string pack;
+         for (int n = 0; n < 6; ++n) {
+           pack += n < 2 ? "2*Caf\xC3\xA9*Ol\xC3\xA9*Tea*\n" : "2**Morning*Tea*\n";
+           pack += "5Cat " + std::to_string(n) + "\n3*On The Porch!\n" + (n < 5 ? "4**************\n" : "") +
+                   "1**************\n// next\n";
+         }
+         return pack;
+       }(),
+       "1:14: error: row 2 has 16 bytes (14 characters in UTF-8); a row needs exactly 14 cells, a byte each (its "
+       "cells are written in UTF-8: save the file as Windows-1252)\n"
+       "7:14: error: row 2 has 16 bytes (14 characters in UTF-8); a row needs exactly 14 cells, a byte each (its "
+       "cells are written in UTF-8: save the file as Windows-1252)\n"
+       "7: note: the least-cost repairs tie: either put in a line of kind 2 before line 7, then delete line 7, or "
+       "delete line 7, then delete the 5 bytes before line 8's kind digit, then put in a line of kind 2 before line 8, "
+       "or delete line 7, t\n"
+       "31: warning: puzzle begun on line 31 is incomplete at the end: it lacks kind 4, so VelmoDB drops it\n",
+       1},
       // Saving the file so would shrink a row VelmoDB takes as 14 bytes.
       {"... after a row of 14 bytes in UTF-8", "1**************\n2**M\xC3\x9CNCHEN****\n3*Caf\xC3\xA9*Tea*****\n",
        "2:5: warning: '\xC3\x9C' is written in UTF-8, as 2 bytes, but the handheld shows one byte a cell in its own "
@@ -453,6 +473,10 @@ TEST_P(OneMistake, OneDiagnostic) {
       {"two lines parted by a lone carriage return", [](Lines p) { p[1] += "\r" + p[2]; p.erase(p.begin() + 2); return p; },
        "102:16: error: row 2 has 29 cells; a row needs exactly 14: it is row 2 joined to row 3, which begins here, "
        "after a carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)\n"},
+      {"a category and a comment parted by a lone carriage return",
+       [](Lines p) { Kind(p, '5') += "\r// from Ann, 2026"; return p; },
+       "105:8: error: category has 23 characters; at most 14: it is the category joined to a comment, which begins "
+       "here, after a carriage return that VelmoDB drops: lines end at line feeds only (put a line feed there)\n"},
       {"row 3's digit typed full-width", [](Lines p) { Kind(p, '3').replace(0, 1, "\xEF\xBC\x93"); return p; },
        "103:1: error: byte 0xEF is not a line kind: puzzle lines start with 1 to 5, comments with //; it begins a "
        "full-width 3, which looks like row 3's digit (type the digit)\n"},
@@ -591,6 +615,14 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
            puzzle("ccccc", "2345") + "\n" + puzzle("d", "12345"),
        "14:1: error: line kind 2 came twice before its puzzle was complete (first on line 7); the puzzle begun on "
        "line 7 lacks kind 3\n", 1},
+      {"rows 1, 4 and 5 of the third left out, no blank lines, a comment inside the next: where the file's order "
+       "begins anew the puzzle ends",
+       a + b + puzzle("ccccc", "23") + "1**************\n2****ddddd*****\n// d\n3*On The Porch!\n4**************\n"
+       "5Cat ddddd\n" + puzzle("e", "12345"),
+       "14:1: error: line kind 2 came twice before its puzzle was complete (first on line 11)\n"
+       "14: note: the least-cost repairs tie: either read line 14 as kind 1, then delete line 13, then delete line 16, "
+       "or read line 14 as kind 3, then delete line 12, then delete line 16\n",
+       1},
       {"row 1 of the second of four left out, blank lines between",
        a + "\n" + puzzle("bbbbb", "2345") + "\n" + puzzle("c", "12345") + "\n" + puzzle("d", "12345"),
        "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 12 of the next puzzle and "
@@ -601,10 +633,17 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "1: warning: puzzle begun on line 1 lacks kind 1: VelmoDB completes it with line 6 of the next puzzle and "
        "pairs every puzzle after it out of step\n",
        0},
-      {"row 1 of the second of four left out, no blank lines",
+      {"row 1 of the second of four left out, no blank lines: one puzzle keeps the first order, so the file is as "
+       "well that order changed and the last puzzle short of row 1",
        a + puzzle("bbbbb", "2345") + puzzle("c", "12345") + puzzle("d", "12345"),
-       "6: warning: puzzle begun on line 6 lacks kind 1: VelmoDB completes it with line 10 and pairs every puzzle "
-       "after it out of step\n",
+       "16: warning: puzzle begun on line 16 is incomplete at the end: it lacks kind 1, so VelmoDB drops it "
+       "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
+       0},
+      {"row 1 of the third of six left out, no blank lines: two puzzles or more keep each order",
+       a + b + puzzle("ccccc", "2345") + puzzle("d", "12345") + puzzle("e", "12345") + puzzle("f", "12345"),
+       "11: warning: puzzle begun on line 11 lacks kind 1: VelmoDB completes it with line 15 of the next puzzle and "
+       "pairs every puzzle after it out of step\n",
        0},
       {"the category of the first written twice, comments between",
        "// a\n" + a + "5Cat aaaaa\n// b\n" + b + "// c\n" + puzzle("c", "12345"),
@@ -625,15 +664,17 @@ TEST(VelmoCheck, PairingOfWrittenPuzzles) {
        "\n" + a.substr(0, 32) + "// here\n" + a.substr(32) + "\n\n" + b.substr(0, 16) + "\n" + b.substr(16) +
            puzzle("c", "53142"),
        "", 0},
-      {"the second lacks row 1 after a blank line, the third follows without one",
+      {"the second lacks row 1 after a blank line, the third follows without one: one puzzle in each order",
        a + "\n" + puzzle("bbbbb", "2345") + puzzle("c", "12345"),
-       "7: warning: puzzle begun on line 7 lacks kind 1: VelmoDB completes it with line 11 and pairs every puzzle "
-       "after it out of step\n",
+       "12: warning: puzzle begun on line 12 is incomplete at the end: it lacks kind 1, so VelmoDB drops it "
+       "(or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
        0},
-      {"a category written twice, a comment line later",
+      {"a category written twice, a comment line later: one puzzle before it keeps the order",
        a + "5Cat aaaaa\n" + b + "// later\n" + puzzle("c", "12345") + puzzle("d", "12345"),
-       "6: warning: line 6 repeats kind 5 of the puzzle before it: VelmoDB pairs it with the lines after it and "
-       "every puzzle after it out of step\n",
+       "22: warning: puzzle begun on line 22 is incomplete at the end: it lacks kinds 1, 2, 3 and 4, so VelmoDB "
+       "drops it (or a line is left out of an earlier puzzle, or written twice, and VelmoDB paired lines of different "
+       "puzzles from there on: blank lines between puzzles show where)\n",
        0},
       {"the last category written twice, blank lines between: no puzzle after it",
        a + "\n" + b + "\n" + puzzle("c", "12345") + "5Cat c****\n",
@@ -732,11 +773,31 @@ TEST(VelmoCheck, ErrorsAreVelmoDBsAsEachIsFixed) {
     for (char k : order) out += lines[static_cast<std::size_t>(k - '1')] + "\n";
     return out;
   };
+  // Each row its own text, so that no line is a copy of another's.
+  auto own = [](const std::string& tag, const std::string& order) {
+    const Lines lines = {"1****" + tag + "*****", "2*On The Porch!", "3****" + tag + "*****", "4*" + tag + "********",
+                         "5Cat " + tag};
+    std::string out;
+    for (char k : order) out += lines[static_cast<std::size_t>(k - '1')] + "\n";
+    return out;
+  };
   struct Several {
     const char* why;
     std::string source;
     std::vector<int> errors;
   } const cases[] = {
+      {"rows 2 and 5 of the second left out before a comment, comments inside puzzles too: the puzzle from the "
+       "comment on ends at the next blank line, so the second ends at the comment",
+       own("aaaaa", "12") + "// a\n" + own("aaaaa", "345") + "\n" + own("bbbbb", "314") + "// b\n" +
+           own("ccccc", "24513") + "\n" + own("ddddd", "34125") + "// d\n" + own("eeeee", "51234") + "\n" +
+           own("fffff", "42351"),
+       {13}},
+      {"... and rows 2, 3 and 5 of the second left out: three lines, one mistake, as the comment after the next "
+       "puzzle shows",
+       own("aaaaa", "12") + "// a\n" + own("aaaaa", "345") + "\n" + own("bbbbb", "41") + "// b\n" +
+           own("ccccc", "25431") + "// c\n" + own("ddddd", "45132") + "\n" + own("eeeee", "53214") + "// e\n" +
+           own("fffff", "31254"),
+       {13}},
       {"5Animals where row 1 belongs, then a row written twice: VelmoDB stops at 13 once line 1 is fixed",
        "5Animals\n" + puzzle("aaaaa", "2345") + puzzle("bbbbb", "12345") + puzzle("ccccc", "12") +
            puzzle("ccccc", "2") + puzzle("ccccc", "345") + puzzle("ddddd", "12345"),
@@ -744,6 +805,13 @@ TEST(VelmoCheck, ErrorsAreVelmoDBsAsEachIsFixed) {
       {"row 4 left out, then the next puzzle's row 1 written twice: VelmoDB stops at 10, then at the copy",
        puzzle("aaaaa", "12345") + puzzle("bbbbb", "1235") + puzzle("ccccc", "112345") + puzzle("ddddd", "12345"),
        {10, 11}},
+      {"lines an editor took out as duplicates: the row 1 before the error is no category, so VelmoDB stops at 21 "
+       "once the category is put back before line 12",
+       "4*P00000dddddd*\n// note\n1*P00000aaaaaa*\n5Things\n3cccccccccccccc\n2P00000bbbbbbbb\n1*P00001aaaaaa*\n"
+       "2P00001bbbbbbbb\n3**************\n\n4*dddddddddddd*\n1*P00002aaaaaa*\n4*P00002dddddd*\n5Places\n"
+       "2*SEA*SUN*SAND*\n3P00002ccccccc*\n1*P00003aaaaaa*\n2**************\n5Famous people\n3P00003ccccccc*\n"
+       "1*P00004aaaaaa*\n2bbbbbbbbbbbbbb\n",
+       {12, 21}},
       {"a heading, a short row and a kind twice",
        "5th set of puzzles: animals\n" + puzzle("aaaaa", "12345") + "2****bbbbb****\n" +
            puzzle("bbbbb", "1345") + puzzle("ccccc", "123345"),
