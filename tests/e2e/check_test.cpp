@@ -128,7 +128,7 @@ TEST(VelmoCheck, Errors) {
        "cells are written in UTF-8: save the file as Windows-1252)\n"
        "7: note: the least-cost repairs tie: either put in a line of kind 2 before line 7, then delete line 7, or "
        "delete line 7, then delete the 5 bytes before line 8's kind digit, then put in a line of kind 2 before line 8, "
-       "or delete line 7, t\n"
+       "or delete line 7, then split line 8 before column 6, then put in a line of kind 2 before line 8\n"
        "31: warning: puzzle begun on line 31 is incomplete at the end: it lacks kind 4, so VelmoDB drops it\n",
        1},
       // Saving the file so would shrink a row VelmoDB takes as 14 bytes.
