@@ -40,7 +40,6 @@ struct Check {
   Indents indents{};
   std::FILE* in{};
   signed char saves{-1};  // FileSavesAsWindows1252, once asked; -1 before
-  const char* ending{"\n"};  // the line end of the last line whose carriage returns all end it
   // A comment that a lone carriage return, dropped, joins to the puzzle line
   // after it, which VelmoDB skips with it: its warning waits for the error
   // the line's loss leads to, which says it in its place.
@@ -580,9 +579,8 @@ CheckResult CheckSource(std::FILE* in, const char* name, CheckSpace& space, Repo
     // A line whose carriage returns are not all at its end takes the line
     // end of the last that were: a file keeps one.
     if (l.taken > 0 && l.text[l.taken - 1] == '\n' && c.voice.returnAt == kNoReturn) {
-      c.ending = RawOffset(reader) - lineAt == l.taken + 1 ? "\r\n" : "\n";
+      c.voice.ending = RawOffset(reader) - lineAt == l.taken + 1 ? "\r\n" : "\n";
     }
-    c.voice.ending = c.ending;
     CheckLine(c, l.text + l.lead, l.trimmed, l.lead);
   }
 }

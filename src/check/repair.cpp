@@ -7,6 +7,7 @@
 #include "check/repaircosts.h"
 #include "source/cleanup.h"
 #include "source/linetest.h"
+#include "source/record.h"
 
 namespace velmo {
 
@@ -127,7 +128,7 @@ bool PuzzleLineBefore(const Window& w, int p) {
 
 bool IsCategory(const View& v) {
   const Trimmed t = Trim(v.text, v.length);
-  return t.length > 0 && v.text[t.lead] == '1' + static_cast<int>(kLineKinds - 1);
+  return t.length > 0 && v.text[t.lead] == '1' + static_cast<int>(kCategoryRow);
 }
 
 // Whether the lines from `p` on show the line before them heads the
@@ -136,8 +137,9 @@ bool IsCategory(const View& v) {
 // after a blank line begin with rows.
 bool Heads(const Window& w, int p) {
   if (p < w.lines && IsCategory(w.line[p])) return true;
-  for (int i = p + 1, gap = 0; i < w.lines; ++i) {
-    if (Gap(w.line[i])) gap = 1;
+  bool gap = false;
+  for (int i = p + 1; i < w.lines; ++i) {
+    if (Gap(w.line[i])) gap = true;
     else if (gap) {
       if (!IsCategory(w.line[i])) return true;
       break;

@@ -98,7 +98,8 @@ struct Voice {
   // one stand a byte further on in the file.
   std::uint64_t offset = kNoOffset;
   std::size_t returnAt = kNoReturn;
-  // The line's own line end, for a fix that puts one in: CR LF where the line ends so.
+  // The line end of the last line whose carriage returns all end it, for a
+  // fix that puts one in: a file keeps one.
   const char* ending = "\n";
   // The repairs the search found for an error's line, where it offers none
   // of its own: their fixes, and "either ... or ..." where they tie.
